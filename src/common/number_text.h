@@ -1,0 +1,32 @@
+#pragma once
+// Number display and number reading, the same everywhere in the program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace molarix {
+
+// x written with d decimals, '.' as point, '-' before negatives, right-aligned in at
+// least w characters and never cut: formatFixed(3.14159, 8, 3) == "   3.142".
+// A half at the last place rounds away from zero (0.125 with 2 decimals is "0.13").
+std::string formatFixed(long double x, int w, int d);
+
+// A whole number right-aligned in at least w characters (w = 0: unpadded).
+std::string formatInt(std::int64_t n, int w = 0);
+
+// Integer reading: leading blanks, an optional sign and the digits up to the first other
+// character; a text without digits reads as 0. " 12ab" -> 12, "x" -> 0, "-3" -> -3.
+// Saturates at the int64 range.
+std::int64_t readInteger(std::string_view text);
+
+// Real reading: after leading blanks the whole rest must be one number (optional sign,
+// digits, '.' as point, optional exponent). The empty text reads as 0. Anything else
+// gives nullopt: "1.5" -> 1.5, "" -> 0, "1,5" -> nullopt, "1.5 " -> nullopt.
+std::optional<long double> readReal(std::string_view text);
+
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+long double roundHalfEven(long double x);
+
+}  // namespace molarix
