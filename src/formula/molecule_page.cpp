@@ -55,8 +55,9 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
     StringGrid3 = place(new QTableWidget(4, 9, this), "StringGrid3", 48, 281, 385, 81);
     StringGrid3->horizontalHeader()->hide();
     StringGrid3->verticalHeader()->hide();
-    StringGrid3->verticalHeader()->setDefaultSectionSize(15);
+    // The minimum first: a default below the font's minimum would be raised to it.
     StringGrid3->verticalHeader()->setMinimumSectionSize(15);
+    StringGrid3->verticalHeader()->setDefaultSectionSize(15);
     StringGrid3->setShowGrid(false);
     StringGrid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);

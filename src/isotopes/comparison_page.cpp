@@ -39,6 +39,8 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     StringGrid4->verticalHeader()->setDefaultSectionSize(12);
     StringGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid4->setFont(courierFont(6));
+    // The columns are as narrow as their numbers: show them whole, never with an ellipsis.
+    StringGrid4->setTextElideMode(Qt::ElideNone);
 
     Masse = place(new QLabel(QStringLiteral("Masse"), this), "Masse", 302, 64);
     Label9 = place(new QLabel(QStringLiteral("Häufigkeit"), this), "Label9", 374, 64);
