@@ -32,4 +32,7 @@ const std::vector<Command>& commands();
 int elementCommand(Context& ctx, const Args& args);
 int pruefenCommand(Context& ctx, const Args& args);
 
+// Observed spectrum against the pattern of a formula: "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]".
+int vergleichCommand(Context& ctx, const Args& args);
+
 }  // namespace molarix::cli

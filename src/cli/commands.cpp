@@ -6,6 +6,7 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
         {"element", "element N", elementCommand},
         {"pruefen", "pruefen", pruefenCommand},
+        {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
     };
     return all;
 }
