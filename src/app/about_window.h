@@ -1,0 +1,22 @@
+#pragma once
+// The About window: what the program does and how to use it.
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace molarix {
+
+class TForm10 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm10(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+
+    void Button1Click();
+};
+
+}  // namespace molarix

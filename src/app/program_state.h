@@ -1,0 +1,14 @@
+#pragma once
+// Everything the program calculates with, one member per subsystem. The main window owns
+// one ProgramState; pages and engines get the parts they need by reference, so a test can
+// start from a fresh state whenever it likes.
+
+#include "elements/element_table.h"
+
+namespace molarix {
+
+struct ProgramState {
+    ElementState elemente;
+};
+
+}  // namespace molarix

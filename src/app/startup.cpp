@@ -1,0 +1,26 @@
+#include "app/startup.h"
+
+namespace molarix {
+
+std::unique_ptr<AllWindows> createWindows() {
+    auto w = std::make_unique<AllWindows>();
+    w->form1 = std::make_unique<TForm1>();
+    w->form5 = std::make_unique<TForm5>();
+    w->form6 = std::make_unique<TForm6>();
+    w->form7 = std::make_unique<TForm7>();
+    w->form9 = std::make_unique<TForm9>();
+    w->form10 = std::make_unique<TForm10>();
+    w->form12 = std::make_unique<TForm12>();
+    w->form15 = std::make_unique<TForm15>();
+    CompanionWindows& c = w->form1->windows();
+    c.form5 = w->form5.get();
+    c.form6 = w->form6.get();
+    c.form7 = w->form7.get();
+    c.form9 = w->form9.get();
+    c.form10 = w->form10.get();
+    c.form12 = w->form12.get();
+    c.form15 = w->form15.get();
+    return w;
+}
+
+}  // namespace molarix

@@ -1,0 +1,35 @@
+#pragma once
+// The command-line tool's shared pieces: what every command gets, and the commands.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "elements/element_table.h"
+
+namespace molarix::cli {
+
+struct Context {
+    PseTabelle pse;            // loaded from --pse (default "PSE.DAT")
+    bool json = false;         // --json: one JSON object instead of the page's tables
+    std::ostream* out;         // results
+    std::ostream* err;         // messages; a failing command returns non-zero
+};
+
+using Args = std::vector<std::string>;
+using CommandFn = int (*)(Context&, const Args&);
+
+struct Command {
+    const char* name;
+    const char* usage;
+    CommandFn run;
+};
+
+// The commands, one entry each; main() finds them by name.
+const std::vector<Command>& commands();
+
+// Element data: "element N", "pruefen".
+int elementCommand(Context& ctx, const Args& args);
+int pruefenCommand(Context& ctx, const Args& args);
+
+}  // namespace molarix::cli

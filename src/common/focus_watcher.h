@@ -1,0 +1,33 @@
+#pragma once
+// A container's focus-enters and focus-leaves events: enter fires when the input focus
+// moves from outside the container onto one of its widgets, leave when it moves from
+// inside to outside. Selecting a tab alone moves no focus and so fires nothing.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace molarix {
+
+class FocusWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit FocusWatcher(QObject* parent = nullptr);
+
+    void watch(QWidget* container, std::function<void()> enter, std::function<void()> leave = {});
+
+private:
+    void focusChanged(QWidget* old, QWidget* now);
+
+    struct Watched {
+        QPointer<QWidget> container;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    };
+    std::vector<Watched> watched_;
+};
+
+}  // namespace molarix
