@@ -442,7 +442,7 @@ TEST(IsotopePatternAgainstBruteForce, OrdinaryFormulas) {
     for (const auto& c : cases) compareWithBruteForce(c, pse);
 }
 
-// The mends of the engine as the steps were first laid down, each with what went wrong.
+// Regression tests: each names a way the plain step-by-step arithmetic goes wrong.
 
 TEST(IsotopePatternRegression, PowersBelowTheReal48RangeAreNotLost) {
     // C1000: 0.0107^20 is below the smallest Real48 and was rounded to 0, which dropped the
