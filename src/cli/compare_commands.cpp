@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -15,6 +16,40 @@ namespace molarix::cli {
 namespace {
 
 constexpr const char* kUsage = "Aufruf: molarix-cli vergleich FORMEL [MASSE:HAEUFIGKEIT ...]\n";
+
+// The formula from the command line (UTF-8) as the program's Latin-1 text; a character
+// beyond Latin-1 becomes '?', which the check and the scanner take as a foreign sign.
+std::string fromUtf8(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length == 1) {
+            out += c < 0x80 ? static_cast<char>(c) : '?';
+        } else if (length == 2 && i + 1 < utf8.size()) {
+            const unsigned code = ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
+            out += code <= 0xFF ? static_cast<char>(code) : '?';
+        } else {
+            out += '?';
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string toUtf8(const std::string& latin1) {
+    std::string out;
+    for (char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 // "156:100" -> (156, 100). The mass is a whole number, the abundance a number; both must
 // be above 0, as the comparison page takes only such peaks.
@@ -37,7 +72,8 @@ int vergleichCommand(Context& ctx, const Args& args) {
         *ctx.err << kUsage;
         return 2;
     }
-    SpectrumState spektrum;
+    auto state = std::make_unique<SpectrumState>();
+    SpectrumState& spektrum = *state;
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::int64_t masse = 0;
         Real48 haeufigkeit;
@@ -54,21 +90,26 @@ int vergleichCommand(Context& ctx, const Args& args) {
 
     // The comparison page's calculation: check, scan, molar mass, pattern, alignment.
     FormulaState formel;
-    setFormula(formel, args[0]);
+    setFormula(formel, fromUtf8(args[0]));
     formelleeren(formel);
     const CheckResult check = formelpruefen(formel);
     if (!check.ok()) {
         std::string marker = check.markerLine;
         marker.erase(marker.find_last_not_of(' ') + 1);
-        *ctx.err << formel.formel << '\n' << marker << '\n';
+        *ctx.err << toUtf8(formel.formel) << '\n' << marker << '\n';
         return 1;
     }
     formelzerlegen(formel, ctx.pse);
     molmasseberechnen(formel, ctx.pse);
-    IsotopeState isotope;
-    const PatternResult pattern = isotopenmuster(isotope, formel, ctx.pse);
-    for (const std::string& symbol : pattern.fehlende) *ctx.err << "Fehlende Daten: " << symbol << '\n';
-    ausrichten(spektrum, isotope.peaktabelle);
+    // As on the comparison page, fractional counts get a pattern too.
+    auto isotope = std::make_unique<IsotopeState>();
+    const PatternResult pattern = isotopenmuster(*isotope, formel, ctx.pse);
+    for (const std::string& s : pattern.fehlende) {
+        const std::size_t first = s.find_first_not_of(' ');
+        *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! ("
+                 << toUtf8(first == std::string::npos ? std::string() : s.substr(first)) << ")\n";
+    }
+    ausrichten(spektrum, isotope->peaktabelle);
     const Real48 summe = abweichung(spektrum);
 
     if (ctx.json) {
@@ -101,7 +142,7 @@ int vergleichCommand(Context& ctx, const Args& args) {
             line += row[c] + std::string(width[c] - row[c].size(), ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        *ctx.out << line << '\n';
+        *ctx.out << toUtf8(line) << '\n';
     }
     return 0;
 }

@@ -70,6 +70,7 @@ TEST(CliVergleich, RefusalsGoToStderr) {
     };
     const Case cases[] = {
         {"vergleich H2o", 1, "H2o\n  ^\n"},
+        {"vergleich Hä2o", 1, "Hä2o\n   ^\n"},  // Latin-1 inside, one position per letter
         {"vergleich Cl 35:0", 2, "Ungültiger Peak: 35:0 (MASSE:HAEUFIGKEIT, beide größer als 0)\n"},
         {"vergleich Cl 35", 2, "Ungültiger Peak: 35 (MASSE:HAEUFIGKEIT, beide größer als 0)\n"},
         {"vergleich Cl 3x:5", 2, "Ungültiger Peak: 3x:5 (MASSE:HAEUFIGKEIT, beide größer als 0)\n"},
@@ -94,7 +95,7 @@ TEST(CliVergleich, MissingDataIsNamedAndThePatternCoversTheEntriesBefore) {
     psespeichern(chlorineTable(), dir.path("PSE.DAT"));
     auto r = dir.run("--json vergleich ClXx 35:100");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Fehlende Daten: Xx\n");
+    EXPECT_EQ(r.err, "Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)\n");
     EXPECT_EQ(nlohmann::json::parse(r.out)["zeilen"].size(), 3u);
 }
 
