@@ -14,6 +14,7 @@
 #include "common/qt_text.h"
 #include "common/ui_fonts.h"
 #include "common/ui_layout.h"
+#include "common/unselected_entry.h"
 #include "formula/mass_peak_plot.h"
 #include "formula/molar_mass.h"
 #include "formula/peak_list.h"
@@ -27,6 +28,7 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
     setObjectName(QStringLiteral("Molekel"));
     Edit1 = place(new QLineEdit(this), "Edit1", 48, 8, 385, 22);
     Edit1->setFont(courierFont(8));
+    keepUnselectedOnEntry(Edit1);
     Label7 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit1), "Label7", 8, 12);
 
     Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 383, 14);

@@ -15,6 +15,7 @@
 #include "common/qt_text.h"
 #include "common/ui_fonts.h"
 #include "common/ui_layout.h"
+#include "common/unselected_entry.h"
 #include "formula/molar_mass.h"
 #include "isotopes/comparison_plot_window.h"
 #include "isotopes/comparison_table.h"
@@ -27,6 +28,7 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     setObjectName(QStringLiteral("TabSheet1"));
     Edit2 = place(new QLineEdit(this), "Edit2", 48, 8, 385, 22);
     Edit2->setFont(courierFont(8));
+    keepUnselectedOnEntry(Edit2);
     Label8 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit2), "Label8", 8, 12);
 
     // The form gives the grid five columns of width 46; start-up makes them six.

@@ -3,6 +3,7 @@
 // bromine added, starting the program, moving into a page as a user does, reading a plot.
 
 #include <QImage>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
@@ -35,12 +36,18 @@ inline std::unique_ptr<AllWindows> startProgram(WorkFolder& folder) {
     return w;
 }
 
-// Selects the page's tab and clicks into one of its fields, as a user moves onto a page.
+// Clicks the page's tab: the tab bar takes the focus, the page comes to the front.
+inline void clickTab(TForm1& f, QWidget* page) {
+    QTabBar* bar = f.PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f.PageControl1->indexOf(page)).center());
+}
+
+// Clicks the page's tab and then into one of its fields, as a user moves onto a page.
 // The plot window that the page shows may take the activation (the offscreen platform
 // activates every window it shows); the main window is made active again, so that the
 // keys go on to the page.
 [[nodiscard]] inline bool enterPage(TForm1& f, QWidget* page, QWidget* field) {
-    f.PageControl1->setCurrentWidget(page);
+    clickTab(f, page);
     QTest::mouseClick(field, Qt::LeftButton);
     QCoreApplication::processEvents();
     f.activateWindow();

@@ -100,6 +100,24 @@ private slots:
         QVERIFY(v.Edit3->hasFocus());
     }
 
+    // Coming back into the formula with Shift+Tab selects nothing: typing goes on at its end.
+    void formulaFieldIsNotSelectedOnEntry() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        v.Edit2->setText(QStringLiteral("Cl"));
+        QVERIFY(v.Edit3->hasFocus());
+        QTest::keyClick(v.Edit3, Qt::Key_Backtab);
+        QVERIFY(v.Edit2->hasFocus());
+        QCOMPARE(v.Edit2->selectedText(), QString());
+        QTest::keyClicks(v.Edit2, "2");
+        QCOMPARE(v.Edit2->text(), QStringLiteral("Cl2"));
+        QCOMPARE(cell(v.StringGrid4, 3, 5), QStringLiteral("  73.9"));  // 70, 72, 74 nominal
+    }
+
     // A peak whose mass or abundance reads as 0 is not taken; the fields keep their texts.
     void peaksThatReadAsZeroAreRefused() {
         WorkFolder folder;

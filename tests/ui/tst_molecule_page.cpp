@@ -155,6 +155,26 @@ private slots:
         QVERIFY(allWhite(paintedImage(p.ShowMassPeak)));
     }
 
+    // Going back into the formula with Shift+Tab selects nothing: typing goes on at the
+    // end of the formula.
+    void formulaIsNotSelectedOnEntry() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        MoleculePage& p = *f.Molekel;
+        QVERIFY(enterPage(f, &p, p.Edit1));
+        QTest::keyClicks(p.Edit1, "H2");
+        QTest::mouseClick(p.Peak_Box->viewport(), Qt::LeftButton);
+        QVERIFY(p.Peak_Box->hasFocus());
+        QTest::keyClick(p.Peak_Box, Qt::Key_Backtab);
+        QVERIFY(p.Edit1->hasFocus());
+        QCOMPARE(p.Edit1->selectedText(), QString());
+        QTest::keyClicks(p.Edit1, "O");
+        QCOMPARE(p.Edit1->text(), QStringLiteral("H2O"));
+        QCOMPARE(p.Peak_Box->count(), 3);
+    }
+
     void longFormulaIsCalculatedAsItsFirstSixtyCharacters() {
         WorkFolder folder;
         auto w = startProgram(folder);
