@@ -11,7 +11,7 @@ namespace {
 // Hands the field a plain focus-in instead of one by Tab or accelerator: the field then
 // sets its cursor without selecting anything.
 class UnselectedEntry : public QObject {
-public:
+  public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -29,6 +29,8 @@ public:
 
 }  // namespace
 
-void keepUnselectedOnEntry(QLineEdit* edit) { edit->installEventFilter(new UnselectedEntry(edit)); }
+void keepUnselectedOnEntry(QLineEdit* edit) {
+    edit->installEventFilter(new UnselectedEntry(edit));
+}
 
 }  // namespace molarix

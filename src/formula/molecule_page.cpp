@@ -43,14 +43,14 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
     ShowMassPeak->setObjectName(QStringLiteral("ShowMassPeak"));
     MassPeak->setWidget(ShowMassPeak);
     MassPeak->setWidgetResizable(true);
-    ShowMassPeak->setProducer([this](int w, int h) {
-        return massPeakPlot(state_.isotope.peaktabelle, 0, 0, w, h);
-    });
+    ShowMassPeak->setProducer(
+        [this](int w, int h) { return massPeakPlot(state_.isotope.peaktabelle, 0, 0, w, h); });
 
     Peak_Box = place(new QListWidget(this), "Peak_Box", 256, 64, 177, 169);
     Peak_Box->setFont(courierFont(8));
 
-    Panel1 = place(new QLabel(QStringLiteral("Elementaranalüge"), this), "Panel1", 48, 247, 385, 25);
+    Panel1 =
+        place(new QLabel(QStringLiteral("Elementaranalüge"), this), "Panel1", 48, 247, 385, 25);
     Panel1->setFont(sansFont(10));
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -70,10 +70,13 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
 
     connect(Edit1, &QLineEdit::textChanged, this, &MoleculePage::Edit1Change);
     connect(ShowMassPeak, &PaintBox::clicked, this, &MoleculePage::ShowMassPeakClick);
-    focus_->watch(this, [this] { MolekelEnter(); }, [this] { MolekelExit(); });
+    focus_->watch(
+        this, [this] { MolekelEnter(); }, [this] { MolekelExit(); });
 }
 
-void MoleculePage::peakboxleeren() { Peak_Box->clear(); }
+void MoleculePage::peakboxleeren() {
+    Peak_Box->clear();
+}
 
 void MoleculePage::molekelrechnen() {
     FormulaState& f = state_.formel;
@@ -135,10 +138,16 @@ void MoleculePage::MolekelExit() {
     if (windows_.form12) windows_.form12->hide();
 }
 
-void MoleculePage::init_ShowMassPeakPaint() { ShowMassPeak->paintWhite(); }
+void MoleculePage::init_ShowMassPeakPaint() {
+    ShowMassPeak->paintWhite();
+}
 
-void MoleculePage::ShowMassPeakPaint() { ShowMassPeak->redraw(); }
+void MoleculePage::ShowMassPeakPaint() {
+    ShowMassPeak->redraw();
+}
 
-void MoleculePage::ShowMassPeakClick() { ShowMassPeakPaint(); }
+void MoleculePage::ShowMassPeakClick() {
+    ShowMassPeakPaint();
+}
 
 }  // namespace molarix

@@ -48,8 +48,10 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     Label9 = place(new QLabel(QStringLiteral("Häufigkeit"), this), "Label9", 374, 64);
     Edit3 = place(new QLineEdit(this), "Edit3", 302, 82, 44, 21);
     Edit4 = place(new QLineEdit(this), "Edit4", 376, 81, 55, 21);
-    Button3 = place(new QPushButton(QStringLiteral("&Hinzufügen"), this), "Button3", 302, 105, 64, 19);
-    Button4 = place(new QPushButton(QStringLiteral("&Entfernen"), this), "Button4", 369, 105, 64, 19);
+    Button3 =
+        place(new QPushButton(QStringLiteral("&Hinzufügen"), this), "Button3", 302, 105, 64, 19);
+    Button4 =
+        place(new QPushButton(QStringLiteral("&Entfernen"), this), "Button4", 369, 105, 64, 19);
     ListBox2 = place(new QListWidget(this), "ListBox2", 301, 128, 131, 233);
     ListBox2->setFont(courierFont(8));
 
@@ -59,7 +61,8 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     connect(Button3, &QPushButton::clicked, this, &ComparisonPage::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &ComparisonPage::Button4Click);
     for (QLineEdit* e : {Edit2, Edit3, Edit4}) e->installEventFilter(this);
-    focus_->watch(this, [this] { TabSheet1Enter(); }, [this] { TabSheet1Exit(); });
+    focus_->watch(
+        this, [this] { TabSheet1Enter(); }, [this] { TabSheet1Exit(); });
 }
 
 void ComparisonPage::setGridColumns() {
@@ -108,13 +111,21 @@ void ComparisonPage::vergleichen(const QString& text) {
     if (windows_.form12) windows_.form12->PaintBox1Paint();
 }
 
-void ComparisonPage::Edit2Change() { vergleichen(Edit2->text()); }
+void ComparisonPage::Edit2Change() {
+    vergleichen(Edit2->text());
+}
 
-void ComparisonPage::Edit2KeyPress() { Edit3->setFocus(); }
+void ComparisonPage::Edit2KeyPress() {
+    Edit3->setFocus();
+}
 
-void ComparisonPage::Edit3KeyPress() { Edit4->setFocus(); }
+void ComparisonPage::Edit3KeyPress() {
+    Edit4->setFocus();
+}
 
-void ComparisonPage::Edit4KeyPress() { Button3Click(); }
+void ComparisonPage::Edit4KeyPress() {
+    Button3Click();
+}
 
 void ComparisonPage::Button3Click() {
     // Texts that do not convert read as 0, and a peak of mass or abundance 0 is not taken.

@@ -26,10 +26,11 @@ TForm12::TForm12(const SpectrumState& spektrum, QWidget* parent) : QWidget(paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PaintBox1);
-    PaintBox1->setProducer(
-        [&spektrum](int w, int h) { return comparisonPlot(spektrum, w, h); });
+    PaintBox1->setProducer([&spektrum](int w, int h) { return comparisonPlot(spektrum, w, h); });
 }
 
-void TForm12::PaintBox1Paint() { PaintBox1->redraw(); }
+void TForm12::PaintBox1Paint() {
+    PaintBox1->redraw();
+}
 
 }  // namespace molarix

@@ -11,7 +11,7 @@ struct SpectrumState;
 
 class TForm12 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm12(const SpectrumState& spektrum, QWidget* parent = nullptr);
 
     // The drawing area, filling the client area.

@@ -39,7 +39,8 @@ inline std::unique_ptr<AllWindows> startProgram(WorkFolder& folder) {
 // Clicks the page's tab: the tab bar takes the focus, the page comes to the front.
 inline void clickTab(TForm1& f, QWidget* page) {
     QTabBar* bar = f.PageControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f.PageControl1->indexOf(page)).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(f.PageControl1->indexOf(page)).center());
 }
 
 // Clicks the page's tab and then into one of its fields, as a user moves onto a page.
@@ -61,7 +62,9 @@ inline const QRgb kBluePixel = qRgb(0, 0, 255);
 inline const QRgb kWhitePixel = qRgb(255, 255, 255);
 
 // The widget as it paints itself now, pixel for pixel.
-inline QImage paintedImage(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+inline QImage paintedImage(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 inline bool allWhite(const QImage& img) {
     for (int y = 0; y < img.height(); ++y)

@@ -37,7 +37,7 @@ void typePeak(ComparisonPage& v, const char* mass, const char* abundance) {
 class ComparisonPageTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Without observed peaks the table lists the pattern, the observed side at 0.0 and
     // the negated abundances; the sum row holds the sum of their squares.
     void patternAloneAgainstNoObservedPeaks() {
@@ -261,15 +261,15 @@ private slots:
         // 100 % rises 536 pixels, 50 % 268, 31.996 % trunc(171.50) = 171. The baseline,
         // drawn last, covers the bars' first pixel.
         const Pixel pixels[] = {
-            {29, 575, kRedPixel},    {29, 41, kRedPixel},     {29, 40, kWhitePixel},
-            {35, 575, kBluePixel},   {35, 41, kBluePixel},    {35, 40, kWhitePixel},
-            {119, 575, kRedPixel},   {119, 309, kRedPixel},   {119, 308, kWhitePixel},
-            {125, 575, kBluePixel},  {125, 406, kBluePixel},  {125, 405, kWhitePixel},
-            {29, 576, kGreenPixel},  {125, 576, kBluePixel},  // beyond the axis end
-            {74, 576, kGreenPixel},  {80, 575, kWhitePixel},  {74, 575, kWhitePixel},
-            {32, 577, kGreenPixel},  {32, 580, kGreenPixel},  {32, 581, kWhitePixel},
-            {77, 580, kGreenPixel},  {27, 576, kGreenPixel},  {27, 580, kGreenPixel},
-            {26, 576, kWhitePixel},  {122, 576, kGreenPixel}, {123, 576, kWhitePixel},
+            {29, 575, kRedPixel},   {29, 41, kRedPixel},     {29, 40, kWhitePixel},
+            {35, 575, kBluePixel},  {35, 41, kBluePixel},    {35, 40, kWhitePixel},
+            {119, 575, kRedPixel},  {119, 309, kRedPixel},   {119, 308, kWhitePixel},
+            {125, 575, kBluePixel}, {125, 406, kBluePixel},  {125, 405, kWhitePixel},
+            {29, 576, kGreenPixel}, {125, 576, kBluePixel},  // beyond the axis end
+            {74, 576, kGreenPixel}, {80, 575, kWhitePixel},  {74, 575, kWhitePixel},
+            {32, 577, kGreenPixel}, {32, 580, kGreenPixel},  {32, 581, kWhitePixel},
+            {77, 580, kGreenPixel}, {27, 576, kGreenPixel},  {27, 580, kGreenPixel},
+            {26, 576, kWhitePixel}, {122, 576, kGreenPixel}, {123, 576, kWhitePixel},
             {29, 577, kWhitePixel},
         };
         for (const Pixel& px : pixels) {

@@ -60,7 +60,7 @@ std::map<int, long double> bruteForce(const PseTabelle& pse,
 class MoleculePageTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Every keystroke calculates: 'H', 'H2', 'H2O' each leave their own peak list.
     void typingCalculatesAtEveryKeystroke() {
         WorkFolder folder;
@@ -113,8 +113,10 @@ private slots:
             if (pct < 0.02L) continue;
             QVERIFY2(got.count(m), qPrintable(QString::number(m)));
             QVERIFY2(std::fabs(got[m] - static_cast<double>(pct)) < 1e-2,
-                     qPrintable(QStringLiteral("%1: %2 against %3").arg(m).arg(got[m]).arg(
-                         static_cast<double>(pct))));
+                     qPrintable(QStringLiteral("%1: %2 against %3")
+                                    .arg(m)
+                                    .arg(got[m])
+                                    .arg(static_cast<double>(pct))));
         }
         QCOMPARE(got.size(), size_t{5});  // 156 to 160
     }
@@ -215,15 +217,16 @@ private slots:
             QRgb colour;
         };
         const Pixel pixels[] = {
-            {26, 151, kRedPixel},   {26, 31, kRedPixel},     {26, 30, kWhitePixel},
-            {133, 151, kRedPixel},  {133, 92, kRedPixel},    {133, 91, kWhitePixel},
-            {25, 100, kWhitePixel}, {27, 100, kWhitePixel},  {80, 151, kWhitePixel},
-            {26, 161, kGreenPixel}, {26, 155, kGreenPixel},  {26, 162, kWhitePixel},
-            {26, 154, kGreenPixel}, {132, 154, kGreenPixel}, {133, 154, kWhitePixel},
-            {133, 155, kGreenPixel}, {26, 152, kWhitePixel}, {80, 153, kWhitePixel},
+            {26, 151, kRedPixel},    {26, 31, kRedPixel},     {26, 30, kWhitePixel},
+            {133, 151, kRedPixel},   {133, 92, kRedPixel},    {133, 91, kWhitePixel},
+            {25, 100, kWhitePixel},  {27, 100, kWhitePixel},  {80, 151, kWhitePixel},
+            {26, 161, kGreenPixel},  {26, 155, kGreenPixel},  {26, 162, kWhitePixel},
+            {26, 154, kGreenPixel},  {132, 154, kGreenPixel}, {133, 154, kWhitePixel},
+            {133, 155, kGreenPixel}, {26, 152, kWhitePixel},  {80, 153, kWhitePixel},
         };
         for (const Pixel& px : pixels) {
-            QVERIFY2(img.pixel(px.x, px.y) == px.colour, qPrintable(QStringLiteral("(%1, %2)").arg(px.x).arg(px.y)));
+            QVERIFY2(img.pixel(px.x, px.y) == px.colour,
+                     qPrintable(QStringLiteral("(%1, %2)").arg(px.x).arg(px.y)));
         }
         // Outside the drawn lines the plot is white.
         int coloured = 0;
