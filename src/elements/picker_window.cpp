@@ -59,10 +59,11 @@ Place placeOf(int z) {
 TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Periodensystem der Elemente"));
-    // No close box: only leaving the "&PSE" page hides the picker.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // The picker comes up while the user works in the page's fields; it must not take
-    // the keyboard from them.
+    // No close box: only leaving the "&PSE" page hides the picker. The picker comes up
+    // while the user works in the page's fields and is used with the mouse: it never takes
+    // the keyboard from the fields, neither when it appears nor when it is clicked.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     move(579, 109);
     setFixedSize(370, 235);
