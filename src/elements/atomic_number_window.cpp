@@ -41,6 +41,9 @@ void TForm9::askFor(const QString& symbol) {
     raise();
     activateWindow();
     MaskEdit1->setFocus(Qt::OtherFocusReason);
+    // Selected also when the window becomes active only later, as on a desktop: the first
+    // digit typed replaces the number of the last time.
+    MaskEdit1->selectAll();
 }
 
 void TForm9::MaskEdit1Change() {
