@@ -21,7 +21,8 @@ FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidg
     Label18 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit11), "Label18", 8, 12);
     Edit12 = place(new QLineEdit(this), "Edit12", 48, 45, 56, 21);
     Label19 = place(buddyLabel(new QLabel(QStringLiteral("&Masse"), this), Edit12), "Label19", 8, 49);
-    Edit13 = place(new QLineEdit(this), "Edit13", 162, 45, 57, 21);
+    // A little right of the form's 162 so that the label "&Toleranz:" never runs into it.
+    Edit13 = place(new QLineEdit(this), "Edit13", 170, 45, 57, 21);
     Label20 =
         place(buddyLabel(new QLabel(QStringLiteral("&Toleranz:"), this), Edit13), "Label20", 114, 49);
     Button5 = place(new QPushButton(QStringLiteral("&Rechne"), this), "Button5", 354, 43, 79, 25);

@@ -1,0 +1,57 @@
+#pragma once
+// Runs molarix-cli in a temporary folder and captures what it prints.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "elements/element_table.h"
+
+namespace molarix::test {
+
+struct CliResult {
+    int status = -1;
+    std::string out;  // stdout
+    std::string err;  // stderr
+};
+
+class CliFolder {
+public:
+    CliFolder() {
+        char name[] = "/tmp/molarix-cli-XXXXXX";
+        dir_ = ::mkdtemp(name);
+    }
+    ~CliFolder() { std::filesystem::remove_all(dir_); }
+    CliFolder(const CliFolder&) = delete;
+    CliFolder& operator=(const CliFolder&) = delete;
+
+    std::string path(const std::string& file) const { return (dir_ / file).string(); }
+
+    // Runs the tool with the given arguments (already shell-quoted) in this folder.
+    CliResult run(const std::string& args) const {
+        const std::string errFile = path("stderr.txt");
+        const std::string cmd = "cd '" + dir_.string() + "' && '" MOLARIX_CLI "' " + args +
+                                " 2>'" + errFile + "'";
+        CliResult r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf{};
+        std::size_t n = 0;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        const int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        if (FILE* e = std::fopen(errFile.c_str(), "rb")) {
+            while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+            std::fclose(e);
+        }
+        return r;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace molarix::test
