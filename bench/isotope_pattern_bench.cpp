@@ -18,7 +18,8 @@ PseTabelle proteinElements() {
     struct Iso {
         long double masse, haeufigkeit;
     };
-    auto put = [&](int z, const char* symbol, long double atommasse, std::initializer_list<Iso> isos) {
+    auto put = [&](int z, const char* symbol, long double atommasse,
+                   std::initializer_list<Iso> isos) {
         elementdaten& e = pse[z];
         e.symbol.assign(symbol);
         e.atommasse = atommasse;
@@ -33,9 +34,13 @@ PseTabelle proteinElements() {
     put(1, " H", 1.008L, {{1.00782503207L, 0.999885L}, {2.0141017778L, 0.000115L}});
     put(6, " C", 12.011L, {{12.0L, 0.9893L}, {13.0033548378L, 0.0107L}});
     put(7, " N", 14.007L, {{14.0030740048L, 0.99636L}, {15.0001088982L, 0.00364L}});
-    put(8, " O", 15.999L, {{15.99491461956L, 0.99757L}, {16.99913170L, 0.00038L}, {17.9991610L, 0.00205L}});
+    put(8, " O", 15.999L,
+        {{15.99491461956L, 0.99757L}, {16.99913170L, 0.00038L}, {17.9991610L, 0.00205L}});
     put(16, " S", 32.06L,
-        {{31.97207100L, 0.9499L}, {32.97145876L, 0.0075L}, {33.96786690L, 0.0425L}, {35.96708076L, 0.0001L}});
+        {{31.97207100L, 0.9499L},
+         {32.97145876L, 0.0075L},
+         {33.96786690L, 0.0425L},
+         {35.96708076L, 0.0001L}});
     return pse;
 }
 

@@ -27,7 +27,8 @@ std::string toLatin1(const std::string& utf8) {
         }
         std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         if (length == 2 && i + 1 < utf8.size()) {
-            const unsigned code = ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
+            const unsigned code =
+                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
             out += code <= 0xFF ? static_cast<char>(code) : '?';
         } else {
             out += '?';
@@ -64,8 +65,7 @@ bool scanChecked(Context& ctx, const std::string& text, FormulaState& formula) {
     formelleeren(formula);
     const CheckResult check = formelpruefen(formula);
     if (!check.ok()) {
-        *ctx.err << toUtf8(formula.formel) << '\n'
-                 << trimRight(check.markerLine) << '\n';
+        *ctx.err << toUtf8(formula.formel) << '\n' << trimRight(check.markerLine) << '\n';
         return false;
     }
     formelzerlegen(formula, ctx.pse);
@@ -137,8 +137,9 @@ int musterCommand(Context& ctx, const Args& args) {
     if (ctx.json) {
         nlohmann::json peaks = nlohmann::json::array();
         for (int i = 1; i <= n; ++i) {
-            peaks.push_back({{"masse", iso->peaktabelle[i].masse.toDouble()},
-                             {"haeufigkeit", static_cast<double>(iso->peaktabelle[i].haeufigkeit)}});
+            peaks.push_back(
+                {{"masse", iso->peaktabelle[i].masse.toDouble()},
+                 {"haeufigkeit", static_cast<double>(iso->peaktabelle[i].haeufigkeit)}});
         }
         nlohmann::json fehlende = nlohmann::json::array();
         for (const auto& s : result.fehlende) fehlende.push_back(toUtf8(s));
@@ -148,9 +149,8 @@ int musterCommand(Context& ctx, const Args& args) {
         return 0;
     }
     for (const auto& s : result.fehlende) {
-        const std::string symbol = s.substr(s.find_first_not_of(' ') == std::string::npos
-                                                ? s.size()
-                                                : s.find_first_not_of(' '));
+        const std::string symbol = s.substr(
+            s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
         *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! (" << toUtf8(symbol)
                  << ")\n";
     }

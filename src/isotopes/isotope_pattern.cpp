@@ -52,7 +52,7 @@ bool closerThanTolerance(long double a, long double b) {
 
 // The engine's operations on one IsotopeState, under the names of the steps they are.
 class Engine {
-public:
+  public:
     explicit Engine(IsotopeState& iso) : iso_(iso) {}
 
     // The tree starts empty for every step; nodes live in one array that is emptied at once.
@@ -126,8 +126,9 @@ public:
 
     // A list ends at its first peak of mass 0 (an element whose masses are 0).
     static void endAtZeroMass(std::vector<peak>& list) {
-        auto end = std::find_if(list.begin(), list.end(),
-                                [](const peak& p) { return static_cast<long double>(p.masse) == 0; });
+        auto end = std::find_if(list.begin(), list.end(), [](const peak& p) {
+            return static_cast<long double>(p.masse) == 0;
+        });
         list.erase(end, list.end());
     }
 
@@ -156,8 +157,8 @@ public:
             for (int j = 0; j <= n; ++j) {
                 const Real48 q1 = p1[static_cast<std::size_t>(n - j)];
                 const Real48 q2 = p2[static_cast<std::size_t>(j)];
-                const bool underflow = (q1 == 0.0L && a1 != 0.0L && n - j > 0) ||
-                                       (q2 == 0.0L && a2 != 0.0L && j > 0);
+                const bool underflow =
+                    (q1 == 0.0L && a1 != 0.0L && n - j > 0) || (q2 == 0.0L && a2 != 0.0L && j > 0);
                 const long double binom = fak[static_cast<std::size_t>(n)] /
                                           fak[static_cast<std::size_t>(n - j)] /
                                           fak[static_cast<std::size_t>(j)];
@@ -236,8 +237,8 @@ public:
         // here rather than after the remaining, ever larger convolutions.
         const long double schwelle = peakschwelle;
         auto checkSize = [&](const std::vector<peak>& list) {
-            const auto above = std::count_if(list.begin(), list.end(),
-                                             [&](const peak& p) { return p.haeufigkeit > schwelle; });
+            const auto above = std::count_if(
+                list.begin(), list.end(), [&](const peak& p) { return p.haeufigkeit > schwelle; });
             if (above > kPeakTableSize) fail(kTooManyPeaks);
         };
         bool first = true;
@@ -288,7 +289,7 @@ public:
         }
     }
 
-private:
+  private:
     // Every combination of a and b, merged where closer than peaktoleranz. The sums are
     // first gathered in narrow mass cells (an eighth of the tolerance), so a convolution
     // needs memory for the cells it hits, not for every combination; then, in ascending
@@ -380,9 +381,13 @@ private:
     // The two-isotope terms through logarithms, for where the direct arithmetic leaves the
     // extended or the Real48 range: ln C(n, j) + (n-j) ln a1 + j ln a2.
     class LogBinomial {
-    public:
+      public:
         LogBinomial(int n, long double a1, long double a2)
-            : n_(n), a1_(a1), a2_(a2), ln1_(std::log(a1)), ln2_(std::log(a2)),
+            : n_(n),
+              a1_(a1),
+              a2_(a2),
+              ln1_(std::log(a1)),
+              ln2_(std::log(a2)),
               lnN_(std::lgamma(static_cast<long double>(n) + 1.0L)) {}
 
         long double probability(int j) const {
@@ -402,7 +407,7 @@ private:
             return j;
         }
 
-    private:
+      private:
         // e * ln a, where no atoms of an isotope of abundance 0 count as a factor of 1.
         static long double term(int e, long double lnA) { return e == 0 ? 0.0L : e * lnA; }
 
@@ -449,7 +454,9 @@ long double fakultaet(int n) {
     return f;
 }
 
-long double binomial(int n, int k) { return fakultaet(n) / fakultaet(k) / fakultaet(n - k); }
+long double binomial(int n, int k) {
+    return fakultaet(n) / fakultaet(k) / fakultaet(n - k);
+}
 
 Real48 potenz(int e, Real48 x) {
     if (e <= 0) return Real48(1);

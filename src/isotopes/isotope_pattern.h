@@ -24,8 +24,8 @@
 namespace molarix {
 
 struct peak {
-    Real48 masse;                  // 0 marks the end of a list
-    long double haeufigkeit = 0;   // probability inside the engine, percent in the result
+    Real48 masse;                 // 0 marks the end of a list
+    long double haeufigkeit = 0;  // probability inside the engine, percent in the result
 };
 
 inline constexpr int kPeakTableSize = 1000;
@@ -56,12 +56,12 @@ struct IsotopeState {
     // full whatever its size, and there is one distribution per composition entry.
     std::vector<peak> arbeitsliste;
     Table<std::vector<peak>, kCompositionSize, 1> teilverteilung;
-    std::vector<peakknoten> nodes;  // the tree's nodes, freed all at once after each step
-    std::int32_t wurzel = -1;       // index of the root in nodes, -1 for no tree
-    std::vector<peak> collected;    // the combined pattern before it goes to peaktabelle
-    std::vector<long double> factorials;  // n! for n = 0, 1, ... as far as needed
-    std::vector<Real48> powers1, powers2; // a^e of the two isotopes, e = 0 .. n
-    std::vector<std::int32_t> walk;       // the in-order walk's path
+    std::vector<peakknoten> nodes;         // the tree's nodes, freed all at once after each step
+    std::int32_t wurzel = -1;              // index of the root in nodes, -1 for no tree
+    std::vector<peak> collected;           // the combined pattern before it goes to peaktabelle
+    std::vector<long double> factorials;   // n! for n = 0, 1, ... as far as needed
+    std::vector<Real48> powers1, powers2;  // a^e of the two isotopes, e = 0 .. n
+    std::vector<std::int32_t> walk;        // the in-order walk's path
 };
 
 struct PatternResult {

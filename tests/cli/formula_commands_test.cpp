@@ -13,7 +13,7 @@ namespace {
 using test::CliFolder;
 
 class CliFormula : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { psespeichern(testing::fixturePse(), dir.path("PSE.DAT")); }
     CliFolder dir;
 };
