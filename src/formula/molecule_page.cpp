@@ -125,10 +125,7 @@ void MoleculePage::Edit1Change() {
 }
 
 void MoleculePage::MolekelEnter() {
-    if (windows_.form12) {
-        windows_.form12->setWindowTitle(QStringLiteral("Molpeak"));
-        windows_.form12->show();
-    }
+    if (windows_.form12) windows_.form12->showFor(this, QStringLiteral("Molpeak"));
     Edit1->setFocus();
     // Only a formula that differs from the field's text changes it, and so calculates.
     Edit1->setText(fromLatin1(state_.formel.formel));

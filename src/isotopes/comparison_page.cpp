@@ -155,9 +155,8 @@ void ComparisonPage::Button4Click() {
 
 void ComparisonPage::TabSheet1Enter() {
     if (windows_.form12) {
-        windows_.form12->setWindowTitle(
-            QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
-        windows_.form12->show();
+        windows_.form12->showFor(
+            this, QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
     }
     Edit3->setFocus();
     Edit2->setText(fromLatin1(state_.formel.formel));

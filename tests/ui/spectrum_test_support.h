@@ -43,15 +43,12 @@ inline void clickTab(TForm1& f, QWidget* page) {
                       bar->tabRect(f.PageControl1->indexOf(page)).center());
 }
 
-// Clicks the page's tab and then into one of its fields, as a user moves onto a page.
-// The plot window that the page shows may take the activation (the offscreen platform
-// activates every window it shows); the main window is made active again, so that the
-// keys go on to the page.
+// Clicks the page's tab and then into one of its fields, as a user moves onto a page. The
+// plot window that the page shows leaves the activation with the main window (the
+// offscreen platform activates every window it shows; the plot window hands it back).
 [[nodiscard]] inline bool enterPage(TForm1& f, QWidget* page, QWidget* field) {
     clickTab(f, page);
     QTest::mouseClick(field, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    f.activateWindow();
     // The page's enter handler may have moved the focus on to another of its fields.
     return QTest::qWaitForWindowActive(&f) && page->isAncestorOf(QApplication::focusWidget());
 }

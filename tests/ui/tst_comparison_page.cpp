@@ -246,6 +246,8 @@ class ComparisonPageTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
         QCOMPARE(plot.PaintBox1->size(), QSize(193, 616));
         QVERIFY(allWhite(paintedImage(plot.PaintBox1)));
+        f.activateWindow();  // shown here by hand, not by a page
+        QVERIFY(QTest::qWaitForWindowActive(&f));
 
         ComparisonPage& v = *f.TabSheet1;
         QVERIFY(enterPage(f, &v, v.Edit2));
@@ -290,18 +292,21 @@ class ComparisonPageTest : public QObject {
         QCOMPARE(img.pixel(20, 273), kWhitePixel);
     }
 
-    // Activating the plot window is not leaving the page: the window stays, and coming
-    // back to the main window does not enter the page again.
-    void plotWindowStaysWhenItIsActivated() {
+    // The plot window never takes the focus; another window that does (here the About
+    // window) is not leaving the page: the plot window stays, and coming back to the main
+    // window does not enter the page again.
+    void otherWindowsLeaveThePageAndThePlotAlone() {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
         TForm1& f = *w->form1;
         ComparisonPage& v = *f.TabSheet1;
         QVERIFY(enterPage(f, &v, v.Edit2));
+        QVERIFY(f.isActiveWindow());
         QTest::keyClicks(v.Edit3, "12");
-        w->form12->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->form12.get()));
+        w->form10->show();
+        w->form10->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->form10.get()));
         QVERIFY(w->form12->isVisible());
         f.state().formel.formel = "Cl";  // an enter would take this over into the field
         f.activateWindow();
