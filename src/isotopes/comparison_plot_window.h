@@ -25,10 +25,10 @@ class TForm12 : public QWidget {
     // from the page's window.
     void showFor(QWidget* page, const QString& caption);
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     QPointer<QWidget> pageWindow_;  // the window of the page that showed it last
 };
 

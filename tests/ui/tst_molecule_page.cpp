@@ -32,6 +32,13 @@ QStringList gridRow(const QTableWidget* grid, int row) {
     return out;
 }
 
+// How many lines of that colour the paint box drew at its last paint.
+int linesOf(const PaintBox* box, Rgb colour) {
+    int n = 0;
+    for (const PlotLine& l : box->drawnLines()) n += l.colour == colour;
+    return n;
+}
+
 // The isotope distribution by nominal mass, by enumerating every atom's isotope one by
 // one: percent of the largest nominal mass.
 std::map<int, long double> bruteForce(const PseTabelle& pse,
@@ -252,8 +259,14 @@ class MoleculePageTest : public QObject {
         QVERIFY(p.Edit1->hasFocus());
         QCOMPARE(p.Edit1->text(), QStringLiteral("Cl2"));
         QCOMPARE(p.Peak_Box->count(), 3);  // 70, 72, 74
-        // The alignment follows the new pattern: 70 to 74 in five rows.
+        // The alignment follows the new pattern, 70 to 74 in five rows, and the plot window
+        // draws it: a calculated bar on rows 1, 3 and 5.
         QCOMPARE(f.state().spektrum.vergleichzeilen, 5);
+        QTRY_COMPARE(linesOf(w->form12->PaintBox1, kBlue), 3);
+        // Every change redraws the window at once: "Cl" has two peaks.
+        QTest::keyClick(p.Edit1, Qt::Key_Backspace);
+        QCOMPARE(linesOf(w->form12->PaintBox1, kBlue), 2);
+        QTest::keyClicks(p.Edit1, "2");
 
         QVERIFY(enterPage(f, &v, v.Edit2));
         QVERIFY(!w->form12->isHidden());  // the comparison page has it shown again
