@@ -70,6 +70,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
     ProgramState& s = *state_;
+    s.reaktion.ausbeute.fill(Real48(1.0L));
     s.elemente.uebernahme = false;
     s.elemente.aktuelles_element = 1;
     pseinit(s.elemente.pse);

@@ -4,11 +4,15 @@
 // start from a fresh state whenever it likes.
 
 #include "elements/element_table.h"
+#include "formula/formula_scanner.h"
+#include "reaction/batch_calculation.h"
 
 namespace molarix {
 
 struct ProgramState {
     ElementState elemente;
+    FormulaState formel;
+    ReactionState reaktion;
 };
 
 }  // namespace molarix
