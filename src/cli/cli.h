@@ -32,4 +32,7 @@ const std::vector<Command>& commands();
 int elementCommand(Context& ctx, const Args& args);
 int pruefenCommand(Context& ctx, const Args& args);
 
+// Reaction planner: "ansatz --zeile TEXT ...".
+int ansatzCommand(Context& ctx, const Args& args);
+
 }  // namespace molarix::cli

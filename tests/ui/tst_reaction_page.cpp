@@ -99,8 +99,8 @@ private slots:
         QVERIFY(f_->isActiveWindow());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_));
         QCOMPARE(p_->yield2->text(), QStringLiteral("1.000"));
-        const QStringList headings = {"",        "Molmasse", "Überschuß",  "Stöch.", "Einwaage",
-                                      "Molmenge", "Dichte",  "Konz.[M/l]", "Volumen"};
+        const QStringList headings = {"",         "Molmasse", "Überschuß",  "Stöch.", "Einwaage",
+                                      "Molmenge", "Dichte",   "Konz.[M/l]", "Volumen"};
         for (int row = 0; row < 9; ++row) QCOMPARE(g(0, row), headings[row]);
 
         enterLine(p_->Edit5, "2 H2 + O2");
@@ -253,9 +253,11 @@ private slots:
     void acceleratorsLeadToTheFieldsOfTheirRows() {
         enterPage();
         QTest::mouseClick(p_->Edit5, Qt::LeftButton);
-        const std::pair<Qt::Key, QLineEdit*> keys[] = {
-            {Qt::Key_2, p_->Edit8}, {Qt::Key_4, p_->Edit10}, {Qt::Key_K, p_->Edit7},
-            {Qt::Key_E, p_->Edit5}, {Qt::Key_1, p_->Edit6}};
+        const std::pair<Qt::Key, QLineEdit*> keys[] = {{Qt::Key_2, p_->Edit8},
+                                                       {Qt::Key_4, p_->Edit10},
+                                                       {Qt::Key_K, p_->Edit7},
+                                                       {Qt::Key_E, p_->Edit5},
+                                                       {Qt::Key_1, p_->Edit6}};
         for (auto [key, field] : keys) {
             press(key, Qt::AltModifier);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
@@ -296,7 +298,7 @@ private slots:
         press(Qt::Key_Tab);
         QCOMPARE(g(1, 7), QStringLiteral("   2.000"));
         QCOMPARE(g(1, 8), QStringLiteral("   0.075"));  // 4.7997 / 2 / 31.998
-        QCOMPARE(grid_->currentColumn(), 2);              // Tab moved on to the next cell
+        QCOMPARE(grid_->currentColumn(), 2);            // Tab moved on to the next cell
         QCOMPARE(grid_->currentRow(), 7);
         typeCell(1, 6, "1.6");
         press(Qt::Key_Return);
