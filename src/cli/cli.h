@@ -32,6 +32,11 @@ const std::vector<Command>& commands();
 int elementCommand(Context& ctx, const Args& args);
 int pruefenCommand(Context& ctx, const Args& args);
 
+// Formulas: "molmasse FORMEL" (molar mass and analysis), "muster FORMEL" (isotope pattern).
+// A formula the check rejects is printed with its marker line on the error stream.
+int molmasseCommand(Context& ctx, const Args& args);
+int musterCommand(Context& ctx, const Args& args);
+
 // Reaction planner: "ansatz --zeile TEXT ...".
 int ansatzCommand(Context& ctx, const Args& args);
 

@@ -177,6 +177,24 @@ void pseladen(PseTabelle& pse, const std::string& path) {
 }
 
 void psespeichern(const PseTabelle& pse, const std::string& path) {
+    // The new file replaces the old one, so the save asks for the rights that truncating
+    // the old file in place would need: a write-protected PSE.DAT, or a folder of that
+    // name, is refused before anything is written. The new file keeps the old one's
+    // permission bits; a first save gets the usual ones (0666 less the umask).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    {
+        // O_NONBLOCK: a FIFO of that name must not hang the save.
+        File old(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        if (old.fd() >= 0) {
+            struct stat st {};
+            if (::fstat(old.fd(), &st) == 0) mode = st.st_mode & 0777;
+        } else if (errno != ENOENT) {
+            failFile(errno);
+        }
+    }
+
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
@@ -188,9 +206,7 @@ void psespeichern(const PseTabelle& pse, const std::string& path) {
     }
     const std::string tempName(name.data());
     try {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(file.fd(), 0666 & ~mask);
+        if (::fchmod(file.fd(), mode) != 0) failFile(errno);
         for (int i = PseTabelle::kFirst; i <= PseTabelle::kLast; ++i) {
             const RecordBytes bytes = encodeRecord(pse[i]);
             writeFully(file.fd(), bytes.data(), bytes.size());

@@ -54,7 +54,7 @@ AnalysisGrid analysisTexts(const FormulaState& state) {
         auto& column = grid.cells[static_cast<std::size_t>(k - 1)];
         column[1] = "  " + teil.symbol.str();  // "   C", "  Cl"
         if (state.dezimalformel) {
-            // "    1.50    ", "   12.50   ": the blanks keep the point in one place.
+            // "    1.50    ", "    12.50   ": the last blank goes when the count is wider.
             const std::string count = formatFixed(teil.anzahlreal, 4, 2);
             column[2] = "    " + count + "   " + (count.size() == 4 ? " " : "");
         } else {

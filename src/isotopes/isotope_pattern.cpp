@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "common/run_error.h"
 
@@ -14,7 +15,27 @@ namespace {
 // distribution is computed through logarithms.
 constexpr int kLargestFactorial = 1754;
 
+// Up to this count an element with three or more isotopes is built atom by atom as
+// mehrisotope describes. That build drops everything at or below peakschwelle after every
+// atom, and a dropped peak cannot grow back: the heavy side of the distribution is cut off
+// more and more as the count grows. Measured against an exact convolution, the largest
+// error in percent of the base peak is 0.14 for O30, 0.19 for O50, 0.47 for O100, 1.06 for
+// O200, 0.94 for S100, and the pattern of O6000 has nothing left of its true shape. Larger
+// counts go through manyAtoms, which cuts only once, at the end.
+constexpr int kMaxStepwiseCount = 50;
+
 const Real48 peaktoleranz{0.1L};
+// Inside the squaring: what may be dropped without changing a pattern that is cut at
+// peakschwelle anyway (the whole of it stays far below 1e-4).
+constexpr long double kFineThreshold = 1e-16L;
+// Two distributions of 5000 peaks each at that depth are so wide (a standard deviation of
+// some 300 mass units) that well over a peak table's worth of their peaks lie above
+// peakschwelle; a count that gets there (several million oxygen atoms) is refused before
+// the work gets out of hand.
+constexpr double kMaxCombinations = 2.5e7;
+// Combinations far below kFineThreshold (two tails multiplied) are not even gathered.
+constexpr long double kNegligible = 1e-24L;
+constexpr std::size_t kMaxDenseCells = std::size_t{1} << 22;
 const Real48 peakschwelle{0.0001L};
 
 // The tolerance test |Real48(a - b)| < peaktoleranz. Rounding to Real48 moves a difference
@@ -31,12 +52,12 @@ bool closerThanTolerance(long double a, long double b) {
 
 // The engine's operations on one IsotopeState, under the names of the steps they are.
 class Engine {
-public:
+  public:
     explicit Engine(IsotopeState& iso) : iso_(iso) {}
 
     // The tree starts empty for every step; nodes live in one array that is emptied at once.
     void freigeben() {
-        iso_.knoten.clear();
+        iso_.nodes.clear();
         iso_.wurzel = -1;
     }
 
@@ -48,13 +69,13 @@ public:
     // the new peak's abundance and keeps its own mass; otherwise the peak becomes a new
     // leaf, right of heavier-than nodes and left of the others.
     void einfuegen(Real48 masse, long double haeufigkeit) {
-        auto& knoten = iso_.knoten;
+        auto& nodes = iso_.nodes;
         const long double m = masse;
         std::int32_t* slot = &iso_.wurzel;
         std::int32_t parent = -1;
         bool right = false;
         while (*slot != -1) {
-            peakknoten& n = knoten[static_cast<std::size_t>(*slot)];
+            peakknoten& n = nodes[static_cast<std::size_t>(*slot)];
             const long double nm = n.masse;
             if (closerThanTolerance(m, nm)) {
                 n.haeufigkeit += haeufigkeit;
@@ -64,30 +85,30 @@ public:
             right = m > nm;
             slot = right ? &n.rechts : &n.links;
         }
-        const auto index = static_cast<std::int32_t>(knoten.size());
-        knoten.push_back(peakknoten{-1, -1, masse, haeufigkeit});  // may move the nodes
+        const auto index = static_cast<std::int32_t>(nodes.size());
+        nodes.push_back(peakknoten{-1, -1, masse, haeufigkeit});  // may move the nodes
         if (parent == -1) {
             iso_.wurzel = index;
         } else if (right) {
-            knoten[static_cast<std::size_t>(parent)].rechts = index;
+            nodes[static_cast<std::size_t>(parent)].rechts = index;
         } else {
-            knoten[static_cast<std::size_t>(parent)].links = index;
+            nodes[static_cast<std::size_t>(parent)].links = index;
         }
     }
 
     // In-order walk: the nodes above the threshold go to out in ascending mass.
     void uebertragen(std::vector<peak>& out) {
-        auto& stapel = iso_.stapel;
-        stapel.clear();
+        auto& walk = iso_.walk;
+        walk.clear();
         std::int32_t i = iso_.wurzel;
-        while (i != -1 || !stapel.empty()) {
+        while (i != -1 || !walk.empty()) {
             while (i != -1) {
-                stapel.push_back(i);
-                i = iso_.knoten[static_cast<std::size_t>(i)].links;
+                walk.push_back(i);
+                i = iso_.nodes[static_cast<std::size_t>(i)].links;
             }
-            i = stapel.back();
-            stapel.pop_back();
-            const peakknoten& n = iso_.knoten[static_cast<std::size_t>(i)];
+            i = walk.back();
+            walk.pop_back();
+            const peakknoten& n = iso_.nodes[static_cast<std::size_t>(i)];
             if (n.haeufigkeit > static_cast<long double>(peakschwelle)) {
                 out.push_back(peak{n.masse, n.haeufigkeit});
             }
@@ -105,8 +126,9 @@ public:
 
     // A list ends at its first peak of mass 0 (an element whose masses are 0).
     static void endAtZeroMass(std::vector<peak>& list) {
-        auto end = std::find_if(list.begin(), list.end(),
-                                [](const peak& p) { return static_cast<long double>(p.masse) == 0; });
+        auto end = std::find_if(list.begin(), list.end(), [](const peak& p) {
+            return static_cast<long double>(p.masse) == 0;
+        });
         list.erase(end, list.end());
     }
 
@@ -130,13 +152,13 @@ public:
             // range was rounded to 0 although the term is not 0; that term comes from
             // the logarithms instead.
             const auto& fak = factorials(n);
-            const auto& p1 = powers(iso_.potenzen1, n, a1);
-            const auto& p2 = powers(iso_.potenzen2, n, a2);
+            const auto& p1 = powers(iso_.powers1, n, a1);
+            const auto& p2 = powers(iso_.powers2, n, a2);
             for (int j = 0; j <= n; ++j) {
                 const Real48 q1 = p1[static_cast<std::size_t>(n - j)];
                 const Real48 q2 = p2[static_cast<std::size_t>(j)];
-                const bool underflow = (q1 == 0.0L && a1 != 0.0L && n - j > 0) ||
-                                       (q2 == 0.0L && a2 != 0.0L && j > 0);
+                const bool underflow =
+                    (q1 == 0.0L && a1 != 0.0L && n - j > 0) || (q2 == 0.0L && a2 != 0.0L && j > 0);
                 const long double binom = fak[static_cast<std::size_t>(n)] /
                                           fak[static_cast<std::size_t>(n - j)] /
                                           fak[static_cast<std::size_t>(j)];
@@ -191,6 +213,53 @@ public:
         }
     }
 
+    // n atoms of an element with three or more isotopes when n is too large for the
+    // atom-by-atom build (kMaxStepwiseCount): the distribution of 2^i atoms by squaring,
+    // multiplied together along the bits of n, about 2 log2(n) convolutions instead of n.
+    // Intermediate peaks are kept down to kFineThreshold, so nothing that could still grow
+    // is cut off early; peakschwelle is applied once at the end.
+    void manyAtoms(const elementdaten& e, int n, std::vector<peak>& out) {
+        const int k = std::min<int>(e.isotopenzahl, 10);
+        std::vector<peak> power, result;
+        for (int i = 1; i <= k; ++i) {
+            power.push_back(
+                peak{e.isotope[i].masse, static_cast<long double>(e.isotope[i].haeufigkeit)});
+        }
+        std::sort(power.begin(), power.end(), [](const peak& a, const peak& b) {
+            return static_cast<long double>(a.masse) < static_cast<long double>(b.masse);
+        });
+        std::vector<long double> weighted;
+        for (const peak& p : power) weighted.push_back(p.haeufigkeit * p.masse);
+        power = mergeClose(power, weighted, kFineThreshold);
+        // A part of the atoms whose distribution already has more peaks above the threshold
+        // than the peak table holds: all the atoms have still more (the spread grows with
+        // the count while the peaks stay far above the threshold), so the pattern is refused
+        // here rather than after the remaining, ever larger convolutions.
+        const long double schwelle = peakschwelle;
+        auto checkSize = [&](const std::vector<peak>& list) {
+            const auto above = std::count_if(
+                list.begin(), list.end(), [&](const peak& p) { return p.haeufigkeit > schwelle; });
+            if (above > kPeakTableSize) fail(kTooManyPeaks);
+        };
+        bool first = true;
+        for (unsigned bits = static_cast<unsigned>(n); bits != 0; bits >>= 1) {
+            if (bits & 1U) {
+                result = first ? power : convolveFine(result, power);
+                checkSize(result);
+                first = false;
+            }
+            if (bits > 1) {
+                power = convolveFine(power, power);
+                checkSize(power);
+            }
+        }
+        out.clear();
+        for (const peak& p : result) {
+            if (p.haeufigkeit > schwelle) out.push_back(p);
+        }
+        endAtZeroMass(out);
+    }
+
     // Convolves the entries' distributions in the order of the formula. Entries with
     // count 0 are passed over; the first empty distribution ends the combination, so the
     // entries after an entry without data take no part.
@@ -220,13 +289,105 @@ public:
         }
     }
 
-private:
+  private:
+    // Every combination of a and b, merged where closer than peaktoleranz. The sums are
+    // first gathered in narrow mass cells (an eighth of the tolerance), so a convolution
+    // needs memory for the cells it hits, not for every combination; then, in ascending
+    // mass, a cell joins the group begun by a cell less than peaktoleranz below it, and the
+    // group reports its abundance-weighted mean mass.
+    std::vector<peak> convolveFine(const std::vector<peak>& a, const std::vector<peak>& b) {
+        if (static_cast<double>(a.size()) * static_cast<double>(b.size()) > kMaxCombinations) {
+            fail(kTooManyPeaks);
+        }
+        std::vector<peak> sorted;
+        std::vector<long double> weighted;
+        if (a.empty() || b.empty()) return sorted;
+        const long double width = static_cast<long double>(peaktoleranz) / 8;
+        const long double lo = static_cast<long double>(a.front().masse) + b.front().masse;
+        const long double hi = static_cast<long double>(a.back().masse) + b.back().masse;
+        const long double span = (hi - lo) / width + 1;
+        // Cells in one array when the masses lie close together, as real elements' do;
+        // spread-out masses (an invented element) fall back on a hash map.
+        const bool dense = span <= static_cast<long double>(kMaxDenseCells);
+        auto& denseCells = denseCells_;
+        auto& sparseCells = sparseCells_;
+        if (dense) {
+            denseCells.assign(static_cast<std::size_t>(span) + 1, Cell{});
+        } else {
+            sparseCells.clear();
+        }
+        for (const peak& x : a) {
+            const long double xm = x.masse;
+            for (const peak& y : b) {
+                const long double h = x.haeufigkeit * y.haeufigkeit;
+                if (h < kNegligible) continue;
+                const long double m = xm + y.masse;
+                const auto index = static_cast<std::int64_t>((m - lo) / width);
+                Cell& c = dense ? denseCells[static_cast<std::size_t>(index)] : sparseCells[index];
+                if (c.sum == 0 || m < c.lightest) c.lightest = m;
+                c.sum += h;
+                c.weighted += h * m;
+            }
+        }
+        auto take = [&](const Cell& c) {
+            if (c.sum > 0) {
+                sorted.push_back(peak{c.lightest, c.sum});
+                weighted.push_back(c.weighted);
+            }
+        };
+        if (dense) {
+            for (const Cell& c : denseCells) take(c);
+        } else {
+            std::vector<std::int64_t> keys;
+            keys.reserve(sparseCells.size());
+            for (const auto& entry : sparseCells) keys.push_back(entry.first);
+            std::sort(keys.begin(), keys.end());
+            for (std::int64_t key : keys) take(sparseCells[key]);
+        }
+        return mergeClose(sorted, weighted, kFineThreshold);
+    }
+
+    // Groups a list sorted by mass: a peak joins the group begun by a lighter one less than
+    // peaktoleranz below it. weighted[i] is abundance times mass of entry i.
+    static std::vector<peak> mergeClose(const std::vector<peak>& sorted,
+                                        const std::vector<long double>& weighted,
+                                        long double threshold) {
+        std::vector<peak> out;
+        const long double tol = peaktoleranz;
+        for (std::size_t i = 0; i < sorted.size();) {
+            const long double start = sorted[i].masse;
+            long double sum = 0, sumWeighted = 0;
+            for (; i < sorted.size() && static_cast<long double>(sorted[i].masse) - start < tol;
+                 ++i) {
+                sum += sorted[i].haeufigkeit;
+                sumWeighted += weighted[i];
+            }
+            // Abundances above 1 in damaged data could grow without bound; the atom-by-atom
+            // build would fail storing them as Real48, and so does this.
+            if (sum > Real48::kMax) fail(msg::kFloatOverflow);
+            if (sum > threshold) out.push_back(peak{sumWeighted / sum, sum});
+        }
+        return out;
+    }
+
+    struct Cell {
+        long double sum = 0;
+        long double weighted = 0;
+        long double lightest = 0;
+    };
+    std::vector<Cell> denseCells_;
+    std::unordered_map<std::int64_t, Cell> sparseCells_;
+
     // The two-isotope terms through logarithms, for where the direct arithmetic leaves the
     // extended or the Real48 range: ln C(n, j) + (n-j) ln a1 + j ln a2.
     class LogBinomial {
-    public:
+      public:
         LogBinomial(int n, long double a1, long double a2)
-            : n_(n), a1_(a1), a2_(a2), ln1_(std::log(a1)), ln2_(std::log(a2)),
+            : n_(n),
+              a1_(a1),
+              a2_(a2),
+              ln1_(std::log(a1)),
+              ln2_(std::log(a2)),
               lnN_(std::lgamma(static_cast<long double>(n) + 1.0L)) {}
 
         long double probability(int j) const {
@@ -246,7 +407,7 @@ private:
             return j;
         }
 
-    private:
+      private:
         // e * ln a, where no atoms of an isotope of abundance 0 count as a factor of 1.
         static long double term(int e, long double lnA) { return e == 0 ? 0.0L : e * lnA; }
 
@@ -255,7 +416,7 @@ private:
     };
 
     const std::vector<long double>& factorials(int n) {
-        auto& fak = iso_.fakultaeten;
+        auto& fak = iso_.factorials;
         if (fak.empty()) fak.push_back(1.0L);
         while (static_cast<int>(fak.size()) <= n) {
             const auto i = static_cast<int>(fak.size());
@@ -293,7 +454,9 @@ long double fakultaet(int n) {
     return f;
 }
 
-long double binomial(int n, int k) { return fakultaet(n) / fakultaet(k) / fakultaet(n - k); }
+long double binomial(int n, int k) {
+    return fakultaet(n) / fakultaet(k) / fakultaet(n - k);
+}
 
 Real48 potenz(int e, Real48 x) {
     if (e <= 0) return Real48(1);
@@ -306,6 +469,8 @@ PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
                              const PseTabelle& pse) {
     PatternResult result;
     Engine engine(iso);
+    // Cleared first, so a run that ends in an error leaves no pattern of an earlier formula.
+    iso.peaktabelle.fill(peak{});
     for (auto& list : iso.teilverteilung) list.clear();
     Table<bool, kCompositionSize, 1> skip;
 
@@ -325,7 +490,9 @@ PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
             skip[p] = true;
             continue;
         }
-        if (k > 2) {
+        if (k > 2 && teil.anzahl > kMaxStepwiseCount) {
+            engine.manyAtoms(e, teil.anzahl, list);
+        } else if (k > 2) {
             engine.mehrisotope(e, teil.anzahl, list);
         } else if (k == 1) {
             list.push_back(peak{static_cast<long double>(e.atommasse) * teil.anzahl, 1.0L});
@@ -335,10 +502,9 @@ PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
         }
     }
 
-    auto& pattern = iso.gesammelt;
+    auto& pattern = iso.collected;
     engine.kombinieren(entries, skip, pattern);
 
-    iso.peaktabelle.fill(peak{});
     if (static_cast<int>(pattern.size()) > kPeakTableSize) fail(kTooManyPeaks);
 
     // Percent of the largest peak. The maximum is held as a Real48, so the largest peak
