@@ -21,24 +21,25 @@ constexpr const char* kUsage =
     "[--einwaage POS=WERT | --molmenge POS=WERT] [--dichte POS=WERT ...] [--konz POS=WERT ...]\n";
 
 // The command line is UTF-8, the program's texts are Latin-1; a character beyond Latin-1
-// becomes '?', as the desktop program's fields turn it.
+// becomes '?'.
 std::string toLatin1(const std::string& utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        int length = 1;
-        unsigned code = c;
-        if (c >= 0xF0) {
-            length = 4;
-        } else if (c >= 0xE0) {
-            length = 3;
-        } else if (c >= 0xC0) {
-            length = 2;
-            code = (c & 0x1Fu) << 6;
-            if (i + 1 < utf8.size()) code |= static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
         }
-        out += length == 1 || (length == 2 && code <= 0xFF) ? static_cast<char>(code) : '?';
-        i += static_cast<std::size_t>(length);
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length == 2 && i + 1 < utf8.size()) {
+            const unsigned code =
+                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
+            out += code <= 0xFF ? static_cast<char>(code) : '?';
+        } else {
+            out += '?';
+        }
+        i += length;
     }
     return out;
 }

@@ -41,6 +41,16 @@ TEST_F(CliAnsatz, JsonGivesTheWorkedExample) {
     EXPECT_EQ(s[1]["dichte"], 0.0);
 }
 
+// The formula texts are Latin-1 inside; the JSON carries them as UTF-8.
+TEST_F(CliAnsatz, FormulaTextsTravelAsLatin1) {
+    auto r = dir.run("--json ansatz --zeile 'HClÖ'");  // symbol text 'ClÖ': the symbol is 'Cl'
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto s = nlohmann::json::parse(r.out)["substanzen"];
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["formeltext"], "HClÖ");
+    EXPECT_NEAR(s[0]["molgewicht"].get<double>(), 1.008 + 35.45, kTolerance);
+}
+
 TEST_F(CliAnsatz, TextShowsThePlannerGrid) {
     auto r = dir.run("ansatz --zeile 'O2 + 2 H2' --molmenge 2=0.3 --dichte 2=0.5");
     ASSERT_EQ(r.status, 0) << r.err;
