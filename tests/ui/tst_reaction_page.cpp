@@ -158,6 +158,11 @@ private slots:
         QCOMPARE(grid_->columnCount(), 3);
         QCOMPARE(g(1, 0), QStringLiteral("C"));
         QCOMPARE(g(2, 0), QStringLiteral("H2O"));
+        // Without an educts line a yield stores but rescales nothing any more.
+        reaktion().ansatz[2].einwaage = 7.0L;
+        typeInto(p_->yield2, ".5");
+        QCOMPARE(yield(2), 0.5);
+        QCOMPARE(einwaage(2), 7.0);
         // The line is cut to 70 characters when it is stored; the field keeps its text.
         const QString longLine = QStringLiteral("C") + QString(75, QChar('H'));
         enterLine(p_->Edit8, longLine);
