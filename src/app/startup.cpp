@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <QLineEdit>
+
+#include "formula/molecule_page.h"
 #include "reaction/reaction_page.h"
 
 namespace molarix {
@@ -22,6 +25,10 @@ std::unique_ptr<AllWindows> createWindows() {
     c.form10 = w->form10.get();
     c.form12 = w->form12.get();
     c.form15 = w->form15.get();
+    // The element windows reach back into the main window.
+    w->form5->setPage(w->form1->PSE_Sheet);
+    w->form7->setFormulaField(w->form1->Molekel->Edit1);
+    w->form9->setTable(&w->form1->state().elemente.pse);
     return w;
 }
 
