@@ -5,6 +5,8 @@
 
 #include "elements/element_table.h"
 #include "formula/formula_scanner.h"
+#include "isotopes/isotope_pattern.h"
+#include "isotopes/spectrum_alignment.h"
 #include "reaction/batch_calculation.h"
 
 namespace molarix {
@@ -12,6 +14,8 @@ namespace molarix {
 struct ProgramState {
     ElementState elemente;
     FormulaState formel;
+    IsotopeState isotope;
+    SpectrumState spektrum;
     ReactionState reaktion;
 };
 

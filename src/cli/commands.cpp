@@ -10,6 +10,7 @@ const std::vector<Command>& commands() {
         {"muster", "muster FORMEL", musterCommand},
         {"ansatz", "ansatz --zeile TEXT ... [--ausbeute N=W] [--einwaage|--molmenge|--dichte|--konz POS=W]",
          ansatzCommand},
+        {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
     };
     return all;
 }
