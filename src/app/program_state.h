@@ -7,6 +7,7 @@
 #include "formula/formula_scanner.h"
 #include "isotopes/isotope_pattern.h"
 #include "isotopes/spectrum_alignment.h"
+#include "reaction/batch_calculation.h"
 
 namespace molarix {
 
@@ -15,6 +16,7 @@ struct ProgramState {
     FormulaState formel;
     IsotopeState isotope;
     SpectrumState spektrum;
+    ReactionState reaktion;
 };
 
 }  // namespace molarix

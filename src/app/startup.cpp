@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "formula/molecule_page.h"
+#include "reaction/reaction_page.h"
 
 namespace molarix {
 
@@ -15,7 +16,7 @@ std::unique_ptr<AllWindows> createWindows() {
     w->form9 = std::make_unique<TForm9>();
     w->form10 = std::make_unique<TForm10>();
     w->form12 = std::make_unique<TForm12>(w->form1->state().spektrum);
-    w->form15 = std::make_unique<TForm15>();
+    w->form15 = std::make_unique<TForm15>(w->form1->state().reaktion, w->form1->TabSheet3->Edit7);
     CompanionWindows& c = w->form1->windows();
     c.form5 = w->form5.get();
     c.form6 = w->form6.get();

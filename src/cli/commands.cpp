@@ -8,6 +8,8 @@ const std::vector<Command>& commands() {
         {"pruefen", "pruefen", pruefenCommand},
         {"molmasse", "molmasse FORMEL", molmasseCommand},
         {"muster", "muster FORMEL", musterCommand},
+        {"ansatz", "ansatz --zeile TEXT ... [--ausbeute N=W] [--einwaage|--molmenge|--dichte|--konz POS=W]",
+         ansatzCommand},
         {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
     };
     return all;

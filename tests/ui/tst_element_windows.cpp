@@ -163,6 +163,24 @@ private slots:
         QVERIFY(!p.windows->form9->isVisible());
     }
 
+    // With the supplied element file every button finds its own element: the captions
+    // (iodine "J" among them) match the symbols as the file stores them.
+    void everyButtonFindsItsElementInTheSuppliedFile() {
+        PseTabelle supplied;
+        pseinit(supplied);
+        pseladen(supplied, MOLARIX_SOURCE_DIR "/data/PSE.DAT");
+        Program p(supplied);
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.enterPage();
+        for (int z = 1; z <= 103; ++z) {
+            QTest::mouseClick(p.windows->form5->Button[z], Qt::LeftButton);
+            QCOMPARE(int{p.st().aktuelles_element}, z);
+            QCOMPARE(p.page->OZ_edit->maskedText().trimmed(), QString::number(z));
+        }
+        QVERIFY(!p.windows->form9->isVisible());
+        QVERIFY(shownErrors().isEmpty());
+    }
+
     // No record with " O": the picker asks for the number, "OK" writes the symbol into
     // that record, and the next click finds it.
     void unknownSymbolAsksForItsNumber() {
