@@ -73,6 +73,7 @@ void TForm1::FormCreate() {
     s.elemente.aktuelles_element = 1;
     s.spektrum.beobachtetindex = 1;
     s.spektrum.vergleichzeilen = 0;
+    s.formel.dezimalformel = false;
     s.spektrum.beobachtet.fill(peak{});
     pseinit(s.elemente.pse);
     pseladen(s.elemente.pse);

@@ -194,9 +194,10 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.activateWindow();
-        // The "&Reaktion" page's enter handler takes the focus onto the page itself.
+        // Entering "&Vergleich" moves the focus on to the mass field, and "&Reaktion"
+        // takes it onto the page itself: their enter handlers do so.
         const std::pair<int, const char*> firstOf[] = {
-            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit2"}, {3, "TabSheet3"}, {4, "Edit11"}};
+            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit3"}, {3, "TabSheet3"}, {4, "Edit11"}};
         for (auto [page, first] : firstOf) {
             f.PageControl1->setCurrentIndex(page);
             f.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
