@@ -38,6 +38,7 @@ TForm1::TForm1(QWidget* parent)
     TabSheet1 = new ComparisonPage(*state_, windows_);
     TabSheet3 = new ReactionPage(*state_, windows_);
     TabSheet4 = new FragmentPage(*state_, windows_);
+    TabSheet1->setMarkerLine(Molekel->Label1);
     PageControl1->addTab(PSE_Sheet, QStringLiteral("&PSE"));
     PageControl1->addTab(Molekel, QStringLiteral("&Molekel"));
     PageControl1->addTab(TabSheet1, QStringLiteral("&Vergleich"));
@@ -72,6 +73,9 @@ void TForm1::FormCreate() {
     ProgramState& s = *state_;
     s.elemente.uebernahme = false;
     s.elemente.aktuelles_element = 1;
+    s.spektrum.beobachtetindex = 1;
+    s.spektrum.vergleichzeilen = 0;
+    s.spektrum.beobachtet.fill(peak{});
     pseinit(s.elemente.pse);
     pseladen(s.elemente.pse);
     PSE_Sheet->setGridHeadings();

@@ -4,11 +4,17 @@
 // start from a fresh state whenever it likes.
 
 #include "elements/element_table.h"
+#include "formula/formula_scanner.h"
+#include "isotopes/isotope_pattern.h"
+#include "isotopes/spectrum_alignment.h"
 
 namespace molarix {
 
 struct ProgramState {
     ElementState elemente;
+    FormulaState formel;
+    IsotopeState isotope;
+    SpectrumState spektrum;
 };
 
 }  // namespace molarix

@@ -10,7 +10,7 @@ std::unique_ptr<AllWindows> createWindows() {
     w->form7 = std::make_unique<TForm7>();
     w->form9 = std::make_unique<TForm9>();
     w->form10 = std::make_unique<TForm10>();
-    w->form12 = std::make_unique<TForm12>();
+    w->form12 = std::make_unique<TForm12>(w->form1->state().spektrum);
     w->form15 = std::make_unique<TForm15>();
     CompanionWindows& c = w->form1->windows();
     c.form5 = w->form5.get();

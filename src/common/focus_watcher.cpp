@@ -17,21 +17,30 @@ FocusWatcher::FocusWatcher(QObject* parent) : QObject(parent) {
 
 void FocusWatcher::watch(QWidget* container, std::function<void()> enter,
                          std::function<void()> leave) {
-    watched_.push_back({container, std::move(enter), std::move(leave)});
+    watched_.push_back({container, std::move(enter), std::move(leave),
+                        inside(QApplication::focusWidget(), container)});
 }
 
-void FocusWatcher::focusChanged(QWidget* old, QWidget* now) {
+void FocusWatcher::focusChanged(QWidget*, QWidget* now) {
+    // A window keeps its focus control while another window is active: the focus moving
+    // to another window (a companion window being shown or clicked) or to none at all
+    // neither leaves the container nor, on the way back, enters it again. Only a move
+    // within the container's own window counts.
+    std::vector<Watched*> leaving, entering;
+    for (Watched& w : watched_) {
+        if (!now || !w.container || now->window() != w.container->window()) continue;
+        const bool isIn = inside(now, w.container);
+        if (isIn == w.focusInside) continue;
+        // Recorded before any handler runs: a handler that moves the focus again starts a
+        // nested round that must see the new state.
+        w.focusInside = isIn;
+        if (!isIn && w.leave) leaving.push_back(&w);
+        if (isIn && w.enter) entering.push_back(&w);
+    }
     // Leaving events first (innermost first), then entering events (outermost first),
     // as the focus travels out of one container and into the next.
-    std::vector<const Watched*> leaving, entering;
-    for (const Watched& w : watched_) {
-        const bool wasIn = inside(old, w.container);
-        const bool isIn = inside(now, w.container);
-        if (wasIn && !isIn && w.leave) leaving.push_back(&w);
-        if (!wasIn && isIn && w.enter) entering.push_back(&w);
-    }
     for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->leave();
-    for (const Watched* w : entering) w->enter();
+    for (Watched* w : entering) w->enter();
 }
 
 }  // namespace molarix

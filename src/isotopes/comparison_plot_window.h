@@ -1,14 +1,24 @@
 #pragma once
-// The plot window: observed against calculated peaks, row by row.
+// The plot window: observed against calculated peaks, row by row. It keeps no data of its
+// own; every paint draws the alignment as it stands.
 
 #include <QWidget>
 
 namespace molarix {
 
+class PaintBox;
+struct SpectrumState;
+
 class TForm12 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm12(QWidget* parent = nullptr);
+    explicit TForm12(const SpectrumState& spektrum, QWidget* parent = nullptr);
+
+    // The drawing area, filling the client area.
+    PaintBox* PaintBox1;
+
+    // Draws the plot now; the pages call it right after every alignment.
+    void PaintBox1Paint();
 };
 
 }  // namespace molarix
