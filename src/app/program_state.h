@@ -5,6 +5,7 @@
 
 #include "elements/element_table.h"
 #include "formula/formula_scanner.h"
+#include "generator/candidate_search.h"
 #include "isotopes/isotope_pattern.h"
 #include "isotopes/spectrum_alignment.h"
 
@@ -15,6 +16,7 @@ struct ProgramState {
     FormulaState formel;
     IsotopeState isotope;
     SpectrumState spektrum;
+    GeneratorState generator;
 };
 
 }  // namespace molarix
