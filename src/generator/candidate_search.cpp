@@ -82,8 +82,8 @@ bool isHit(long double m, long double z, long double tol) {
 // margin of the window; only the pairs it finds are calculated exactly.
 class Walk {
   public:
-    Walk(const GeneratorState& g, int slots, const SearchProgress& progress, Trefferliste& out)
-        : slots_(slots), progress_(progress), out_(out) {
+    Walk(const GeneratorState& g, int slotCount, const SearchProgress& progress, Trefferliste& out)
+        : slots_(slotCount), progress_(progress), out_(out) {
         z_ = g.zielmasse;
         tol_ = g.toleranz;
         bound_ = z_ + tol_;
@@ -381,8 +381,8 @@ int candidateSlots(const FormulaState& f) {
     return std::max(n, 1);
 }
 
-bool vollstaendig(const FormulaState& f, int slots) {
-    return slots == fragmentEntryCount(f);
+bool vollstaendig(const FormulaState& f, int slotCount) {
+    return slotCount == fragmentEntryCount(f);
 }
 
 void vielfacheberechnen(GeneratorState& g, const FormulaState& f) {
@@ -405,13 +405,13 @@ std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const Formu
                                             const SearchProgress& progress) {
     if (fragmentEntryCount(f) > kFragmentSlots) fail(kTooManyElements);
     Trefferliste out;
-    out.slots = candidateSlots(f);
+    out.slotCount = candidateSlots(f);
     out.vielfache = g.vielfache;
     // Candidates that leave out entries (the search stops at an entry of count 0) are never
     // shown as formulas, so they are no hits.
-    if (!vollstaendig(f, out.slots)) return out;
+    if (!vollstaendig(f, out.slotCount)) return out;
     try {
-        Walk walk(g, out.slots, progress, out);
+        Walk walk(g, out.slotCount, progress, out);
         if (!walk.run()) return std::nullopt;
     } catch (const std::bad_alloc&) {
         fail(msg::kOutOfMemory);
@@ -422,7 +422,7 @@ std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const Formu
 Real48 Trefferliste::masse(std::size_t i) const {
     const std::uint8_t* c = counts(i);
     long double m = 0;
-    for (int h = 1; h <= slots; ++h) m = roundedToReal48(vielfache[h][c[h - 1]] + m);
+    for (int h = 1; h <= slotCount; ++h) m = roundedToReal48(vielfache[h][c[h - 1]] + m);
     return m;
 }
 
@@ -435,9 +435,10 @@ std::string hitDeviationText(Real48 m, Real48 zielmasse) {
     return formatFixed(d, 5, 2) + " : ";
 }
 
-std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen, int slots) {
+std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen,
+                              int slotCount) {
     std::string r;
-    for (int d = 1; d <= slots; ++d) {
+    for (int d = 1; d <= slotCount; ++d) {
         const int c = anzahlen[d - 1];
         if (c <= 0) continue;
         std::string s = teile[d].symbol.str();

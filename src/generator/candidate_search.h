@@ -55,18 +55,18 @@ struct GeneratorState {
 // slot (no slot goes beyond 200); its mass is summed again from the multiples the search
 // used, exactly as the search summed it, when it is asked for.
 struct Trefferliste {
-    int slots = 0;                       // counts per hit
-    std::vector<std::uint8_t> anzahlen;  // slots counts per hit, one hit after the other
+    int slotCount = 0;                   // counts per hit
+    std::vector<std::uint8_t> anzahlen;  // slotCount counts per hit, one hit after the other
     Vielfache vielfache;                 // the multiples of the search
 
     std::size_t size() const {
-        return slots > 0 ? anzahlen.size() / static_cast<std::size_t>(slots) : 0;
+        return slotCount > 0 ? anzahlen.size() / static_cast<std::size_t>(slotCount) : 0;
     }
     bool empty() const { return anzahlen.empty(); }
     // The count of slot (1-based) in hit i (0-based).
     int anzahl(std::size_t i, int slot) const { return counts(i)[slot - 1]; }
     const std::uint8_t* counts(std::size_t i) const {
-        return anzahlen.data() + i * static_cast<std::size_t>(slots);
+        return anzahlen.data() + i * static_cast<std::size_t>(slotCount);
     }
     // The mass of hit i: slot by slot, each sum rounded to Real48.
     Real48 masse(std::size_t i) const;
@@ -95,10 +95,10 @@ int fragmentEntryCount(const FormulaState& f);
 // formula or one whose first count is 0).
 int candidateSlots(const FormulaState& f);
 
-// True when candidates of `slots` counts name every composition entry, so that they can
+// True when candidates of `slotCount` counts name every composition entry, so that they can
 // be shown as formulas. A formula with an entry of count 0 stops the search before that
 // entry and so has no complete candidate.
-bool vollstaendig(const FormulaState& f, int slots);
+bool vollstaendig(const FormulaState& f, int slotCount);
 
 // The filter's rule for a candidate of mass m: |m - zielmasse| rounded to Real48 is at most
 // toleranz (inclusive).
@@ -129,6 +129,7 @@ std::string hitDeviationText(Real48 m, Real48 zielmasse);
 // For each entry whose count is above 0: a blank, the symbol without its leading blank and
 // the count, a one-digit count followed by one more blank. Counts 6, 12, 6 for C, H, O give
 // ' C6  H12 O6 '; entries with count 0 are left out.
-std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen, int slots);
+std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen,
+                              int slotCount);
 
 }  // namespace molarix

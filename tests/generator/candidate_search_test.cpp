@@ -31,7 +31,7 @@ std::vector<Hit> hitsOf(const Trefferliste& t) {
     std::vector<Hit> r;
     for (std::size_t i = 0; i < t.size(); ++i) {
         Hit h{{}, t.masse(i).toDouble()};
-        for (int s = 1; s <= t.slots; ++s) h.counts.push_back(t.anzahl(i, s));
+        for (int s = 1; s <= t.slotCount; ++s) h.counts.push_back(t.anzahl(i, s));
         r.push_back(h);
     }
     return r;
@@ -361,17 +361,17 @@ TEST(CandidateSearchProperty, SameHitsInTheSameOrderAsBruteForce) {
                                    : kind <= 3 ? static_cast<long double>(uniform(1, 20))
                                                : uniform(1, 40000) / 1000.0L;
         }
-        const int slots = uniform(1, 4);
+        const int slotCount = uniform(1, 4);
         std::string text;
         std::vector<long double> masses;
         std::vector<std::pair<int, int>> ranges;
-        for (int s = 0; s < slots; ++s) {
+        for (int s = 0; s < slotCount; ++s) {
             const int e = uniform(0, 7);
             text += symbols[e];
             masses.push_back(gen.pse[numbers[e]].atommasse);
         }
         gen.formula(text);
-        for (int s = 1; s <= slots; ++s) {
+        for (int s = 1; s <= slotCount; ++s) {
             const int von = uniform(0, 4);
             const int bis = uniform(0, 9) == 0 ? von - 1 : von + uniform(0, 6);
             gen.range(s, von, bis);
@@ -385,7 +385,7 @@ TEST(CandidateSearchProperty, SameHitsInTheSameOrderAsBruteForce) {
         // The target anywhere, or on some combination's mass (summed as stored) or so that
         // the combination sits on the lower or the upper bound.
         long double m = 0;
-        for (int s = 0; s < slots; ++s) {
+        for (int s = 0; s < slotCount; ++s) {
             const int u = uniform(ranges[s].first, std::max(ranges[s].first, ranges[s].second));
             const Real48 product =
                 static_cast<long double>(u) * masses[static_cast<std::size_t>(s)];
