@@ -32,4 +32,9 @@ const std::vector<Command>& commands();
 int elementCommand(Context& ctx, const Args& args);
 int pruefenCommand(Context& ctx, const Args& args);
 
+// Formulas: "molmasse FORMEL" (molar mass and analysis), "muster FORMEL" (isotope pattern).
+// A formula the check rejects is printed with its marker line on the error stream.
+int molmasseCommand(Context& ctx, const Args& args);
+int musterCommand(Context& ctx, const Args& args);
+
 }  // namespace molarix::cli

@@ -6,6 +6,8 @@ const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
         {"element", "element N", elementCommand},
         {"pruefen", "pruefen", pruefenCommand},
+        {"molmasse", "molmasse FORMEL", molmasseCommand},
+        {"muster", "muster FORMEL", musterCommand},
     };
     return all;
 }

@@ -8,9 +8,15 @@ namespace molarix {
 
 namespace {
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isCountChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isCountChar(char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
 
 // The count text's value as a decimal number: "1.5" -> 1.5, ".5" -> 0.5, "2." -> 2.
 // A text with a second '.' ("1.2.3") counts up to it, as the whole-number count stops at

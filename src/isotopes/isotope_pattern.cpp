@@ -20,7 +20,7 @@ constexpr int kLargestFactorial = 1754;
 // atom, and a dropped peak cannot grow back: the heavy side of the distribution is cut off
 // more and more as the count grows. Measured against an exact convolution, the largest
 // error in percent of the base peak is 0.14 for O30, 0.19 for O50, 0.47 for O100, 1.06 for
-// O200, 0.84 for S100, and the pattern of O6000 has nothing left of its true shape. Larger
+// O200, 0.94 for S100, and the pattern of O6000 has nothing left of its true shape. Larger
 // counts go through manyAtoms, which cuts only once, at the end.
 constexpr int kMaxStepwiseCount = 50;
 
@@ -52,12 +52,12 @@ bool closerThanTolerance(long double a, long double b) {
 
 // The engine's operations on one IsotopeState, under the names of the steps they are.
 class Engine {
-public:
+  public:
     explicit Engine(IsotopeState& iso) : iso_(iso) {}
 
     // The tree starts empty for every step; nodes live in one array that is emptied at once.
     void freigeben() {
-        iso_.knoten.clear();
+        iso_.nodes.clear();
         iso_.wurzel = -1;
     }
 
@@ -69,13 +69,13 @@ public:
     // the new peak's abundance and keeps its own mass; otherwise the peak becomes a new
     // leaf, right of heavier-than nodes and left of the others.
     void einfuegen(Real48 masse, long double haeufigkeit) {
-        auto& knoten = iso_.knoten;
+        auto& nodes = iso_.nodes;
         const long double m = masse;
         std::int32_t* slot = &iso_.wurzel;
         std::int32_t parent = -1;
         bool right = false;
         while (*slot != -1) {
-            peakknoten& n = knoten[static_cast<std::size_t>(*slot)];
+            peakknoten& n = nodes[static_cast<std::size_t>(*slot)];
             const long double nm = n.masse;
             if (closerThanTolerance(m, nm)) {
                 n.haeufigkeit += haeufigkeit;
@@ -85,30 +85,30 @@ public:
             right = m > nm;
             slot = right ? &n.rechts : &n.links;
         }
-        const auto index = static_cast<std::int32_t>(knoten.size());
-        knoten.push_back(peakknoten{-1, -1, masse, haeufigkeit});  // may move the nodes
+        const auto index = static_cast<std::int32_t>(nodes.size());
+        nodes.push_back(peakknoten{-1, -1, masse, haeufigkeit});  // may move the nodes
         if (parent == -1) {
             iso_.wurzel = index;
         } else if (right) {
-            knoten[static_cast<std::size_t>(parent)].rechts = index;
+            nodes[static_cast<std::size_t>(parent)].rechts = index;
         } else {
-            knoten[static_cast<std::size_t>(parent)].links = index;
+            nodes[static_cast<std::size_t>(parent)].links = index;
         }
     }
 
     // In-order walk: the nodes above the threshold go to out in ascending mass.
     void uebertragen(std::vector<peak>& out) {
-        auto& stapel = iso_.stapel;
-        stapel.clear();
+        auto& walk = iso_.walk;
+        walk.clear();
         std::int32_t i = iso_.wurzel;
-        while (i != -1 || !stapel.empty()) {
+        while (i != -1 || !walk.empty()) {
             while (i != -1) {
-                stapel.push_back(i);
-                i = iso_.knoten[static_cast<std::size_t>(i)].links;
+                walk.push_back(i);
+                i = iso_.nodes[static_cast<std::size_t>(i)].links;
             }
-            i = stapel.back();
-            stapel.pop_back();
-            const peakknoten& n = iso_.knoten[static_cast<std::size_t>(i)];
+            i = walk.back();
+            walk.pop_back();
+            const peakknoten& n = iso_.nodes[static_cast<std::size_t>(i)];
             if (n.haeufigkeit > static_cast<long double>(peakschwelle)) {
                 out.push_back(peak{n.masse, n.haeufigkeit});
             }
@@ -126,8 +126,9 @@ public:
 
     // A list ends at its first peak of mass 0 (an element whose masses are 0).
     static void endAtZeroMass(std::vector<peak>& list) {
-        auto end = std::find_if(list.begin(), list.end(),
-                                [](const peak& p) { return static_cast<long double>(p.masse) == 0; });
+        auto end = std::find_if(list.begin(), list.end(), [](const peak& p) {
+            return static_cast<long double>(p.masse) == 0;
+        });
         list.erase(end, list.end());
     }
 
@@ -151,13 +152,13 @@ public:
             // range was rounded to 0 although the term is not 0; that term comes from
             // the logarithms instead.
             const auto& fak = factorials(n);
-            const auto& p1 = powers(iso_.potenzen1, n, a1);
-            const auto& p2 = powers(iso_.potenzen2, n, a2);
+            const auto& p1 = powers(iso_.powers1, n, a1);
+            const auto& p2 = powers(iso_.powers2, n, a2);
             for (int j = 0; j <= n; ++j) {
                 const Real48 q1 = p1[static_cast<std::size_t>(n - j)];
                 const Real48 q2 = p2[static_cast<std::size_t>(j)];
-                const bool underflow = (q1 == 0.0L && a1 != 0.0L && n - j > 0) ||
-                                       (q2 == 0.0L && a2 != 0.0L && j > 0);
+                const bool underflow =
+                    (q1 == 0.0L && a1 != 0.0L && n - j > 0) || (q2 == 0.0L && a2 != 0.0L && j > 0);
                 const long double binom = fak[static_cast<std::size_t>(n)] /
                                           fak[static_cast<std::size_t>(n - j)] /
                                           fak[static_cast<std::size_t>(j)];
@@ -236,8 +237,8 @@ public:
         // here rather than after the remaining, ever larger convolutions.
         const long double schwelle = peakschwelle;
         auto checkSize = [&](const std::vector<peak>& list) {
-            const auto above = std::count_if(list.begin(), list.end(),
-                                             [&](const peak& p) { return p.haeufigkeit > schwelle; });
+            const auto above = std::count_if(
+                list.begin(), list.end(), [&](const peak& p) { return p.haeufigkeit > schwelle; });
             if (above > kPeakTableSize) fail(kTooManyPeaks);
         };
         bool first = true;
@@ -288,7 +289,7 @@ public:
         }
     }
 
-private:
+  private:
     // Every combination of a and b, merged where closer than peaktoleranz. The sums are
     // first gathered in narrow mass cells (an eighth of the tolerance), so a convolution
     // needs memory for the cells it hits, not for every combination; then, in ascending
@@ -380,9 +381,13 @@ private:
     // The two-isotope terms through logarithms, for where the direct arithmetic leaves the
     // extended or the Real48 range: ln C(n, j) + (n-j) ln a1 + j ln a2.
     class LogBinomial {
-    public:
+      public:
         LogBinomial(int n, long double a1, long double a2)
-            : n_(n), a1_(a1), a2_(a2), ln1_(std::log(a1)), ln2_(std::log(a2)),
+            : n_(n),
+              a1_(a1),
+              a2_(a2),
+              ln1_(std::log(a1)),
+              ln2_(std::log(a2)),
               lnN_(std::lgamma(static_cast<long double>(n) + 1.0L)) {}
 
         long double probability(int j) const {
@@ -402,7 +407,7 @@ private:
             return j;
         }
 
-    private:
+      private:
         // e * ln a, where no atoms of an isotope of abundance 0 count as a factor of 1.
         static long double term(int e, long double lnA) { return e == 0 ? 0.0L : e * lnA; }
 
@@ -411,7 +416,7 @@ private:
     };
 
     const std::vector<long double>& factorials(int n) {
-        auto& fak = iso_.fakultaeten;
+        auto& fak = iso_.factorials;
         if (fak.empty()) fak.push_back(1.0L);
         while (static_cast<int>(fak.size()) <= n) {
             const auto i = static_cast<int>(fak.size());
@@ -449,7 +454,9 @@ long double fakultaet(int n) {
     return f;
 }
 
-long double binomial(int n, int k) { return fakultaet(n) / fakultaet(k) / fakultaet(n - k); }
+long double binomial(int n, int k) {
+    return fakultaet(n) / fakultaet(k) / fakultaet(n - k);
+}
 
 Real48 potenz(int e, Real48 x) {
     if (e <= 0) return Real48(1);
@@ -462,6 +469,8 @@ PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
                              const PseTabelle& pse) {
     PatternResult result;
     Engine engine(iso);
+    // Cleared first, so a run that ends in an error leaves no pattern of an earlier formula.
+    iso.peaktabelle.fill(peak{});
     for (auto& list : iso.teilverteilung) list.clear();
     Table<bool, kCompositionSize, 1> skip;
 
@@ -493,10 +502,9 @@ PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
         }
     }
 
-    auto& pattern = iso.gesammelt;
+    auto& pattern = iso.collected;
     engine.kombinieren(entries, skip, pattern);
 
-    iso.peaktabelle.fill(peak{});
     if (static_cast<int>(pattern.size()) > kPeakTableSize) fail(kTooManyPeaks);
 
     // Percent of the largest peak. The maximum is held as a Real48, so the largest peak

@@ -6,9 +6,11 @@
 // that node (which keeps its mass); after every convolution step every peak whose
 // probability is not above 0.0001 is dropped. At the end the largest peak is set to 100.
 //
-// Where the results can be compared with other programs, note that these rules are part
-// of the result: the mass of a merged peak is the mass of the combination that created
-// its node, and the order of insertion decides which node that is.
+// These rules are part of the result: the mass of a merged peak is the mass of the
+// combination that created its node, and the order of insertion decides which node that
+// is. Large counts are computed so that the rules cannot spoil them: two-isotope counts
+// beyond the factorials' range through logarithms, more than 50 atoms of an element with
+// three or more isotopes by squaring with one cut at the end (see isotope_pattern.cpp).
 
 #include <cstdint>
 #include <string>
@@ -22,8 +24,8 @@
 namespace molarix {
 
 struct peak {
-    Real48 masse;                  // 0 marks the end of a list
-    long double haeufigkeit = 0;   // probability inside the engine, percent in the result
+    Real48 masse;                 // 0 marks the end of a list
+    long double haeufigkeit = 0;  // probability inside the engine, percent in the result
 };
 
 inline constexpr int kPeakTableSize = 1000;
@@ -37,7 +39,7 @@ int peakCount(const Peaktabelle& table);
 // million carbon atoms, since peaks merge to about one per mass unit).
 inline constexpr const char* kTooManyPeaks = "Das Isotopenmuster hat mehr als 1000 Peaks";
 
-// A node of the peak tree; children are indexes into IsotopeState::knoten, -1 for none.
+// A node of the peak tree; children are indexes into IsotopeState::nodes, -1 for none.
 struct peakknoten {
     std::int32_t links = -1;   // lighter peaks
     std::int32_t rechts = -1;  // heavier peaks
@@ -54,12 +56,12 @@ struct IsotopeState {
     // full whatever its size, and there is one distribution per composition entry.
     std::vector<peak> arbeitsliste;
     Table<std::vector<peak>, kCompositionSize, 1> teilverteilung;
-    std::vector<peakknoten> knoten;  // the tree's nodes, freed all at once after each step
-    std::int32_t wurzel = -1;
-    std::vector<peak> gesammelt;            // what a step's sammeln leaves
-    std::vector<long double> fakultaeten;   // n! for n = 0, 1, ... as far as needed
-    std::vector<Real48> potenzen1, potenzen2;
-    std::vector<std::int32_t> stapel;       // the in-order walk's path
+    std::vector<peakknoten> nodes;         // the tree's nodes, freed all at once after each step
+    std::int32_t wurzel = -1;              // index of the root in nodes, -1 for no tree
+    std::vector<peak> collected;           // the combined pattern before it goes to peaktabelle
+    std::vector<long double> factorials;   // n! for n = 0, 1, ... as far as needed
+    std::vector<Real48> powers1, powers2;  // a^e of the two isotopes, e = 0 .. n
+    std::vector<std::int32_t> walk;        // the in-order walk's path
 };
 
 struct PatternResult {

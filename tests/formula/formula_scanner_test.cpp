@@ -43,7 +43,11 @@ TEST(FormulaScanner, Compositions) {
         {"H2O", {{" H", 1, 2, 2.0L}, {" O", 8, 1, 1.0L}}, false},
         // Repeated elements stay entries of their own, in the order of the text.
         {"CH3COOH",
-         {{" C", 6, 1, 1}, {" H", 1, 3, 3}, {" C", 6, 1, 1}, {" O", 8, 1, 1}, {" O", 8, 1, 1},
+         {{" C", 6, 1, 1},
+          {" H", 1, 3, 3},
+          {" C", 6, 1, 1},
+          {" O", 8, 1, 1},
+          {" O", 8, 1, 1},
           {" H", 1, 1, 1}},
          false},
         {"NaCl", {{"Na", 11, 1, 1}, {"Cl", 17, 1, 1}}, false},
@@ -165,10 +169,10 @@ TEST(FormulaCheck, MarkerLines) {
         {"H2o", 3, {3}},
         {"HeeHee", 6, {3, 6}},
         {"Heee", 4, {3, 4}},
-        {"C.o", 3, {3}},        // '.' is a count character
-        {"Ca(OH)2", 0, {}},     // brackets pass
-        {"H o", 0, {}},         // after a blank a lower-case letter is accepted
-        {"h2o", 0, {}},         // nothing is tested without an upper-case letter first
+        {"C.o", 3, {3}},     // '.' is a count character
+        {"Ca(OH)2", 0, {}},  // brackets pass
+        {"H o", 0, {}},      // after a blank a lower-case letter is accepted
+        {"h2o", 0, {}},      // nothing is tested without an upper-case letter first
         {"", 0, {}},
         {std::string(59, 'C') + "2", 0, {}},
         {std::string(58, 'C') + "2o", 60, {60}},

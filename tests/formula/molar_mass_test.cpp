@@ -42,7 +42,8 @@ TEST(MolarMass, SumsOfTableMasses) {
         {"C60", {{" C", 60}}, "720.660"},
         {"NaCl", {{"Na", 1}, {"Cl", 1}}, " 58.440"},
         {"C6H12O6", {{" C", 6}, {" H", 12}, {" O", 6}}, "180.156"},
-        {"C2934H4615N781O897S39", {{" C", 2934}, {" H", 4615}, {" N", 781}, {" O", 897}, {" S", 39}},
+        {"C2934H4615N781O897S39",
+         {{" C", 2934}, {" H", 4615}, {" N", 781}, {" O", 897}, {" S", 39}},
          "66433.104"},
         {"C1.25H4", {{" C", 1.25L}, {" H", 4}}, " 19.046"},
         // 'H)' is not found and counts with record 0, whose mass is 0.
@@ -125,7 +126,9 @@ TEST(ElementalAnalysis, GridTexts) {
           {"    1       ", "    3       ", "    1       ", "    1       ", "    1       ",
            "    1       "},
           {"  20.001 ", "   5.036 ", "  20.001 ", "  26.642 ", "  26.642 ", "   1.679 "}}},
-        {"C60", 2, {{"Molmasse", "720.660"}, {"   C", ""}, {"    60      ", ""}, {" 100.000 ", ""}}},
+        {"C60",
+         2,
+         {{"Molmasse", "720.660"}, {"   C", ""}, {"    60      ", ""}, {" 100.000 ", ""}}},
         // Fractional counts with two decimals; a five-character count has one trailing
         // blank less.
         {"C1.25H",
@@ -134,9 +137,15 @@ TEST(ElementalAnalysis, GridTexts) {
           {"   C", "   H"},
           {"    1.25    ", "    1.00    "},
           {"  93.709 ", "   6.291 "}}},
-        {"C12.25", 2, {{"Molmasse", "147.135"}, {"   C", ""}, {"    12.25   ", ""}, {" 100.000 ", ""}}},
-        {"NaCl", 2, {{"Molmasse", " 58.440"}, {"  Na", "  Cl"}, {"    1       ", "    1       "},
-                     {"  39.339 ", "  60.661 "}}},
+        {"C12.25",
+         2,
+         {{"Molmasse", "147.135"}, {"   C", ""}, {"    12.25   ", ""}, {" 100.000 ", ""}}},
+        {"NaCl",
+         2,
+         {{"Molmasse", " 58.440"},
+          {"  Na", "  Cl"},
+          {"    1       ", "    1       "},
+          {"  39.339 ", "  60.661 "}}},
         {"Xx", 1, {{""}, {"  Xx"}, {"    1       "}, {"   0.000 "}}},
         {"", 1, {{""}, {""}, {""}, {""}}},
     };
@@ -147,8 +156,8 @@ TEST(ElementalAnalysis, GridTexts) {
         EXPECT_EQ(g.columnCount, c.columns);
         for (int row = 0; row < 4; ++row) {
             for (int col = 0; col < c.columns; ++col) {
-                EXPECT_EQ(g.cell(col, row), c.rows[static_cast<std::size_t>(row)]
-                                                    [static_cast<std::size_t>(col)])
+                EXPECT_EQ(g.cell(col, row),
+                          c.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)])
                     << "column " << col << " row " << row;
             }
         }

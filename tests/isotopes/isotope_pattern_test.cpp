@@ -29,8 +29,7 @@ struct Pattern {
 };
 
 // Scans the formula and runs the engine, as the molecule page does.
-Pattern pattern(const std::string& formula, const PseTabelle& pse,
-                IsotopeState* state = nullptr) {
+Pattern pattern(const std::string& formula, const PseTabelle& pse, IsotopeState* state = nullptr) {
     FormulaState fs;
     setFormula(fs, formula);
     formelleeren(fs);
@@ -45,7 +44,9 @@ Pattern pattern(const std::string& formula, const PseTabelle& pse,
     return p;
 }
 
-long double r48(long double x) { return Real48(x); }
+long double r48(long double x) {
+    return Real48(x);
+}
 
 void expectPeaks(const Pattern& got, const std::vector<Peak>& expected, long double relTol = 0) {
     ASSERT_EQ(got.peaks.size(), expected.size());
@@ -160,8 +161,8 @@ TEST(IsotopePattern, MergeRuleKeepsTheFirstMassOnTheSearchPath) {
         SCOPED_TRACE(static_cast<double>(c.offset));
         PseTabelle pse = testing::fixturePse();
         putElement(pse, FixtureElement{50, "Aa", 10.5L, {{10, 10.0L, 0.5L}, {11, 11.0L, 0.5L}}});
-        putElement(pse, FixtureElement{51, "Bb", 20.5L,
-                                       {{20, 20.0L, 0.5L}, {21, 20.0L + c.offset, 0.5L}}});
+        putElement(pse, FixtureElement{
+                            51, "Bb", 20.5L, {{20, 20.0L, 0.5L}, {21, 20.0L + c.offset, 0.5L}}});
         expectPeaks(pattern("AaBb", pse), c.peaks);
     }
 }
@@ -175,8 +176,10 @@ TEST(IsotopePattern, ThresholdIsExclusive) {
     putElement(pse, FixtureElement{50, "Ea", 10.0L, {{10, 10.0L, 1 - at}, {11, 11.0L, at}}});
     putElement(pse, FixtureElement{51, "Eb", 10.0L, {{10, 10.0L, 1 - above}, {11, 11.0L, above}}});
     // Three isotopes: one atom goes through the tree.
-    putElement(pse, FixtureElement{52, "Ec", 10.0L,
-                                   {{10, 10.0L, 1 - at - above}, {11, 11.0L, at}, {12, 12.0L, above}}});
+    putElement(
+        pse,
+        FixtureElement{
+            52, "Ec", 10.0L, {{10, 10.0L, 1 - at - above}, {11, 11.0L, at}, {12, 12.0L, above}}});
     struct Case {
         std::string formula;
         std::vector<long double> masses;
@@ -189,7 +192,8 @@ TEST(IsotopePattern, ThresholdIsExclusive) {
         SCOPED_TRACE(c.formula);
         const Pattern got = pattern(c.formula, pse);
         ASSERT_EQ(got.peaks.size(), c.masses.size());
-        for (std::size_t i = 0; i < c.masses.size(); ++i) EXPECT_EQ(got.peaks[i].masse, c.masses[i]);
+        for (std::size_t i = 0; i < c.masses.size(); ++i)
+            EXPECT_EQ(got.peaks[i].masse, c.masses[i]);
     }
 }
 
@@ -197,11 +201,11 @@ TEST(IsotopePattern, IsotopeWithoutAbundanceStillTakesPart) {
     // (10, 0.6), (11, 0.4), (12, 0): two atoms give 0.36, 0.48, 0.16; the combinations with
     // the third isotope reach 22 (joining it with nothing), 23 and 24 (dropped, 0).
     PseTabelle pse = testing::fixturePse();
-    putElement(pse, FixtureElement{50, "Ez", 10.4L,
-                                   {{10, 10.0L, 0.6L}, {11, 11.0L, 0.4L}, {12, 12.0L, 0.0L}}});
+    putElement(
+        pse,
+        FixtureElement{50, "Ez", 10.4L, {{10, 10.0L, 0.6L}, {11, 11.0L, 0.4L}, {12, 12.0L, 0.0L}}});
     expectPeaks(pattern("Ez2", pse),
-                {{20.0L, 0.36L * 100 / 0.48L}, {21.0L, 100}, {22.0L, 0.16L * 100 / 0.48L}},
-                1e-10L);
+                {{20.0L, 0.36L * 100 / 0.48L}, {21.0L, 100}, {22.0L, 0.16L * 100 / 0.48L}}, 1e-10L);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -215,13 +219,11 @@ TEST(IsotopePattern, MissingData) {
         std::vector<std::string> fehlende;
         std::string sameAs;
     } cases[] = {
-        {"XxH2", {"Xx"}, ""},   // first entry missing: nothing is combined
-        {"H2Xx", {"Xx"}, "H2"}, // last entry missing: the entries before it
-        {"CaH2", {"Ca"}, ""},   // known symbol, no isotopes
-        {"H2CaO", {"Ca"}, "H2"},
-        {"XxH2Qq", {"Xx", "Qq"}, ""},  // every missing entry is reported
-        {"H2", {}, "H2"},
-        {"", {}, ""},
+        {"XxH2", {"Xx"}, ""},    // first entry missing: nothing is combined
+        {"H2Xx", {"Xx"}, "H2"},  // last entry missing: the entries before it
+        {"CaH2", {"Ca"}, ""},    // known symbol, no isotopes
+        {"H2CaO", {"Ca"}, "H2"}, {"XxH2Qq", {"Xx", "Qq"}, ""},  // every missing entry is reported
+        {"H2", {}, "H2"},        {"", {}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -269,7 +271,9 @@ TEST(IsotopePattern, RepeatedElementMatchesCombinedCount) {
 // The two-isotope arithmetic.
 
 // The recursive definitions, written out here on their own.
-long double factorialRec(int n) { return n <= 1 ? 1.0L : factorialRec(n - 1) * n; }
+long double factorialRec(int n) {
+    return n <= 1 ? 1.0L : factorialRec(n - 1) * n;
+}
 long double powerRec(int e, long double x) {
     if (e <= 0) return 1.0L;
     if (e == 1) return x;
@@ -304,8 +308,10 @@ TEST(IsotopeArithmetic, DirectArithmeticIsBitIdenticalToTheDefinitions) {
         for (int j = 0; j <= n; ++j) {
             const long double q1 = powerRec(n - j, a1), q2 = powerRec(j, a2);
             if ((q1 == 0 && n - j > 0) || (q2 == 0 && j > 0)) continue;  // see the mend below
-            const long double p = factorialRec(n) / factorialRec(n - j) / factorialRec(j) * (q1 * q2);
-            if (p > r48(0.0001L)) expected.push_back({r48(12.0L * (n - j) + 13.0033548378L * j), p});
+            const long double p =
+                factorialRec(n) / factorialRec(n - j) / factorialRec(j) * (q1 * q2);
+            if (p > r48(0.0001L))
+                expected.push_back({r48(12.0L * (n - j) + 13.0033548378L * j), p});
         }
         Real48 max;
         for (const Peak& p : expected) {
@@ -347,7 +353,8 @@ Nominal bruteForce(const std::vector<std::pair<const FixtureElement*, int>>& ato
         for (int k = 0; k < count; ++k) {
             Nominal next;
             next.first = dist.first + lightest;
-            next.bins.assign(dist.bins.size() + static_cast<std::size_t>(heaviest - lightest), Bin{});
+            next.bins.assign(dist.bins.size() + static_cast<std::size_t>(heaviest - lightest),
+                             Bin{});
             for (std::size_t i = 0; i < dist.bins.size(); ++i) {
                 const Bin& b = dist.bins[i];
                 for (const FixtureIsotope& iso : element->isotope) {
@@ -421,9 +428,11 @@ void compareWithBruteForce(const BruteCase& c, const PseTabelle& pse) {
         const long double share = gathered[i] / engineTotal;
         const long double expected = want.bins[i].p / wantTotal;
         worst = std::max(worst, std::fabs(share - expected));
-        EXPECT_NEAR(share, expected, tolerance) << "nominal mass " << want.first + static_cast<long>(i);
+        EXPECT_NEAR(share, expected, tolerance)
+            << "nominal mass " << want.first + static_cast<long>(i);
     }
-    ::testing::Test::RecordProperty("worst_share_difference", std::to_string(static_cast<double>(worst)));
+    ::testing::Test::RecordProperty("worst_share_difference",
+                                    std::to_string(static_cast<double>(worst)));
 }
 
 TEST(IsotopePatternAgainstBruteForce, OrdinaryFormulas) {
@@ -442,7 +451,7 @@ TEST(IsotopePatternAgainstBruteForce, OrdinaryFormulas) {
     for (const auto& c : cases) compareWithBruteForce(c, pse);
 }
 
-// The mends of the engine as the steps were first laid down, each with what went wrong.
+// Regression tests: each names a way the plain step-by-step arithmetic goes wrong.
 
 TEST(IsotopePatternRegression, PowersBelowTheReal48RangeAreNotLost) {
     // C1000: 0.0107^20 is below the smallest Real48 and was rounded to 0, which dropped the
@@ -507,9 +516,9 @@ TEST(IsotopePatternRegression, SixtyEntriesAllTakePart) {
     const Pattern got = pattern(std::string(60, 'H'), pse);
     ASSERT_FALSE(got.peaks.empty());
     EXPECT_NEAR(got.peaks[0].masse, 60 * 1.00782503207L, 1e-9L);
-    compareWithBruteForce({std::string(60, 'H'), std::vector<std::pair<std::string, int>>(60, {" H", 1}),
-                           0.01L},
-                          pse);
+    compareWithBruteForce(
+        {std::string(60, 'H'), std::vector<std::pair<std::string, int>>(60, {" H", 1}), 0.01L},
+        pse);
 }
 
 TEST(IsotopePatternRegression, MoreThanAPeakTableIsRefusedNotCut) {

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../fixture_elements.h"
+#include "cli_support.h"
+#include "formula/peak_list.h"
+#include "isotopes/isotope_pattern.h"
+
+namespace molarix {
+namespace {
+
+using test::CliFolder;
+
+class CliFormula : public ::testing::Test {
+  protected:
+    void SetUp() override { psespeichern(testing::fixturePse(), dir.path("PSE.DAT")); }
+    CliFolder dir;
+};
+
+TEST_F(CliFormula, MolmasseJsonCarriesTheComposition) {
+    auto r = dir.run("--json molmasse CH3COOH");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["formel"], "CH3COOH");
+    const double m = 2 * 12.011 + 4 * 1.008 + 2 * 15.999;
+    EXPECT_NEAR(j["molmasse"].get<double>(), m, 1e-9);
+    ASSERT_EQ(j["teile"].size(), 6u);
+    EXPECT_EQ(j["teile"][1]["symbol"], " H");
+    EXPECT_EQ(j["teile"][1]["oz"], 1);
+    EXPECT_EQ(j["teile"][1]["anzahl"], 3);
+    EXPECT_EQ(j["teile"][1]["anzahlreal"].get<double>(), 3.0);
+    EXPECT_NEAR(j["teile"][1]["anteil"].get<double>(), 3 * 1.008 / m, 1e-11);
+    EXPECT_EQ(j["teile"][5]["symbol"], " H");
+}
+
+TEST_F(CliFormula, MolmasseTextIsTheAnalysisGrid) {
+    auto r = dir.run("molmasse H2O");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Molmasse     18.015\n"
+              "   H           O\n"
+              "    2           1\n"
+              "  11.191      88.809\n");
+}
+
+TEST_F(CliFormula, RejectedFormulaPrintsItsMarkerLine) {
+    for (const char* command : {"molmasse", "muster", "--json muster"}) {
+        SCOPED_TRACE(command);
+        auto r = dir.run(std::string(command) + " HeeHee");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(r.err, "HeeHee\n  ^  ^\n");
+    }
+}
+
+TEST_F(CliFormula, LatinOneCharactersSurviveTheRoundTrip) {
+    // 'ä' is an "other" character: it stays in the symbol, which is then not found.
+    auto r = dir.run("--json molmasse 'CäH2'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["formel"], "CäH2");
+    EXPECT_EQ(j["teile"][0]["symbol"], "Cä");
+    EXPECT_EQ(j["teile"][0]["oz"], 0);
+}
+
+TEST_F(CliFormula, MusterMatchesTheEngine) {
+    // The command is the engine's pattern, value for value.
+    FormulaState fs;
+    setFormula(fs, "C6H12O6");
+    formelleeren(fs);
+    const PseTabelle pse = testing::fixturePse();
+    formelzerlegen(fs, pse);
+    IsotopeState iso;
+    isotopenmuster(iso, fs, pse);
+
+    auto r = dir.run("--json muster C6H12O6");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["peaks"].size(), static_cast<std::size_t>(peakCount(iso.peaktabelle)));
+    for (int i = 1; i <= peakCount(iso.peaktabelle); ++i) {
+        EXPECT_EQ(j["peaks"][i - 1]["masse"].get<double>(), iso.peaktabelle[i].masse.toDouble());
+        EXPECT_EQ(j["peaks"][i - 1]["haeufigkeit"].get<double>(),
+                  static_cast<double>(iso.peaktabelle[i].haeufigkeit));
+    }
+    EXPECT_TRUE(j["fehlende"].empty());
+
+    auto text = dir.run("muster C6H12O6");
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::string lines;
+    for (int i = 1; i <= peakCount(iso.peaktabelle); ++i) {
+        lines += peakListLine(i, iso.peaktabelle[i]) + "\n";
+    }
+    EXPECT_EQ(text.out, lines);
+    EXPECT_EQ(text.out.substr(0, 25), " 1:  180.063  100.000000\n");
+}
+
+TEST_F(CliFormula, MusterReportsMissingDataAndSkipsFractions) {
+    auto missing = dir.run("--json muster H2XxQq");
+    ASSERT_EQ(missing.status, 0) << missing.err;
+    const auto j = nlohmann::json::parse(missing.out);
+    EXPECT_EQ(j["fehlende"], nlohmann::json({"Xx", "Qq"}));
+    EXPECT_EQ(j["peaks"].size(), 2u);  // H2 alone: no deuterium and one
+
+    auto text = dir.run("muster XxH2");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.out.empty());
+    EXPECT_NE(text.err.find("Fehlende Daten"), std::string::npos);
+    EXPECT_NE(text.err.find("Xx"), std::string::npos);
+
+    // Fractional counts: no pattern, as on the molecule page.
+    auto fraction = dir.run("--json muster C1.5H4");
+    ASSERT_EQ(fraction.status, 0) << fraction.err;
+    EXPECT_TRUE(nlohmann::json::parse(fraction.out)["peaks"].empty());
+}
+
+TEST_F(CliFormula, PatternTooLargeIsAnError) {
+    auto r = dir.run("muster C99999999");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, std::string(kTooManyPeaks) + "\n");
+    EXPECT_TRUE(r.out.empty());
+}
+
+}  // namespace
+}  // namespace molarix
