@@ -37,4 +37,7 @@ int pruefenCommand(Context& ctx, const Args& args);
 int molmasseCommand(Context& ctx, const Args& args);
 int musterCommand(Context& ctx, const Args& args);
 
+// Observed spectrum against the pattern of a formula: "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]".
+int vergleichCommand(Context& ctx, const Args& args);
+
 }  // namespace molarix::cli

@@ -8,6 +8,7 @@ const std::vector<Command>& commands() {
         {"pruefen", "pruefen", pruefenCommand},
         {"molmasse", "molmasse FORMEL", molmasseCommand},
         {"muster", "muster FORMEL", musterCommand},
+        {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
     };
     return all;
 }

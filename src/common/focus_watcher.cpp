@@ -9,6 +9,12 @@ namespace {
 bool inside(QWidget* w, QWidget* container) {
     return w && container && (w == container || container->isAncestorOf(w));
 }
+
+// Where the focus of the container's window is: the widget that has it while the window
+// is active, and the one that will get it back when the window is activated again.
+bool holdsFocus(QWidget* container) {
+    return container && inside(container->window()->focusWidget(), container);
+}
 }  // namespace
 
 FocusWatcher::FocusWatcher(QObject* parent) : QObject(parent) {
@@ -17,30 +23,25 @@ FocusWatcher::FocusWatcher(QObject* parent) : QObject(parent) {
 
 void FocusWatcher::watch(QWidget* container, std::function<void()> enter,
                          std::function<void()> leave) {
-    watched_.push_back({container, std::move(enter), std::move(leave),
-                        inside(QApplication::focusWidget(), container)});
+    watched_.push_back({container, std::move(enter), std::move(leave), holdsFocus(container)});
 }
 
-void FocusWatcher::focusChanged(QWidget*, QWidget* now) {
-    // A window keeps its focus control while another window is active: the focus moving
-    // to another window (a companion window being shown or clicked) or to none at all
-    // neither leaves the container nor, on the way back, enters it again. Only a move
-    // within the container's own window counts.
-    std::vector<Watched*> leaving, entering;
-    for (Watched& w : watched_) {
-        if (!now || !w.container || now->window() != w.container->window()) continue;
-        const bool isIn = inside(now, w.container);
-        if (isIn == w.focusInside) continue;
-        // Recorded before any handler runs: a handler that moves the focus again starts a
-        // nested round that must see the new state.
-        w.focusInside = isIn;
-        if (!isIn && w.leave) leaving.push_back(&w);
-        if (isIn && w.enter) entering.push_back(&w);
-    }
+void FocusWatcher::focusChanged(QWidget*, QWidget*) {
+    // Each window keeps its own focus: a click into another window (a companion window, a
+    // message box) or into another program moves the application's focus but not the
+    // window's, so it neither leaves nor enters a container. What counts is the focus
+    // widget of the container's window before and after.
     // Leaving events first (innermost first), then entering events (outermost first),
     // as the focus travels out of one container and into the next.
+    std::vector<const Watched*> leaving, entering;
+    for (Watched& w : watched_) {
+        const bool isIn = holdsFocus(w.container);
+        if (w.in && !isIn && w.leave) leaving.push_back(&w);
+        if (!w.in && isIn && w.enter) entering.push_back(&w);
+        w.in = isIn;
+    }
     for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) (*it)->leave();
-    for (Watched* w : entering) w->enter();
+    for (const Watched* w : entering) w->enter();
 }
 
 }  // namespace molarix

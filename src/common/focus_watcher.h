@@ -1,9 +1,8 @@
 #pragma once
 // A container's focus-enters and focus-leaves events: enter fires when the input focus
 // moves from outside the container onto one of its widgets, leave when it moves from
-// inside to outside. Selecting a tab alone moves no focus and so fires nothing. Only moves
-// within the container's window count: while another window is active, the window keeps
-// its focus control, so the container is neither left nor entered again.
+// inside to outside. Selecting a tab alone moves no focus and so fires nothing. The focus
+// is the one of the container's window: activating another window is neither.
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +27,7 @@ private:
         QPointer<QWidget> container;
         std::function<void()> enter;
         std::function<void()> leave;
-        bool focusInside = false;  // the window's focus control lies in the container
+        bool in = false;  // the window's focus was inside at the last change
     };
     std::vector<Watched> watched_;
 };

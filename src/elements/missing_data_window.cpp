@@ -17,4 +17,11 @@ TForm7::TForm7(QWidget* parent) : QWidget(parent, Qt::Window) {
     Label1->setAlignment(Qt::AlignCenter);
 }
 
+void TForm7::showSymbol(const QString& symbol) {
+    Label1->setText(symbol);
+    show();
+    raise();
+    activateWindow();
+}
+
 }  // namespace molarix

@@ -12,7 +12,10 @@ class TForm7 : public QWidget {
 public:
     explicit TForm7(QWidget* parent = nullptr);
 
-    QLabel* Label1;  // the symbol of the element concerned
+    // Label1 := symbol (as stored, " H" with its blank), then the window is shown.
+    void showSymbol(const QString& symbol);
+
+    QLabel* Label1;
 };
 
 }  // namespace molarix

@@ -6,20 +6,6 @@
 
 namespace molarix {
 
-std::string peakLine(int i, const peak& p) {
-    std::string line = formatInt(i, 2) + ":  " + formatFixed(p.masse, 6, 3) + "  " +
-                       formatFixed(p.haeufigkeit, 10, 6);
-    if (line.size() > 30) line.resize(30);
-    return line;
-}
-
-std::vector<std::string> peakLines(const Peaktabelle& peaktabelle) {
-    std::vector<std::string> lines;
-    const int n = peakCount(peaktabelle);
-    for (int i = 1; i <= n; ++i) lines.push_back(peakLine(i, peaktabelle[i]));
-    return lines;
-}
-
 std::vector<PlotLine> massPeakPlot(const Peaktabelle& peaktabelle, int left, int top, int width,
                                    int height) {
     (void)height;  // the bar height is taken from the width

@@ -16,6 +16,7 @@
 #include "common/ui_layout.h"
 #include "formula/mass_peak_plot.h"
 #include "formula/molar_mass.h"
+#include "formula/peak_list.h"
 #include "isotopes/comparison_plot_window.h"
 #include "isotopes/missing_data.h"
 
@@ -103,8 +104,10 @@ void MoleculePage::molekelrechnen() {
         init_ShowMassPeakPaint();
         state_.isotope.peaktabelle.fill(peak{});
     }
-    for (const std::string& line : peakLines(state_.isotope.peaktabelle)) {
-        Peak_Box->addItem(fromLatin1(line));
+    const Peaktabelle& peaks = state_.isotope.peaktabelle;
+    const int n = peakCount(peaks);
+    for (int i = 1; i <= n; ++i) {
+        Peak_Box->addItem(fromLatin1(peakListLine(i, peaks[i])));
     }
 }
 

@@ -1,4 +1,4 @@
-// The peak list lines and the bar plot of the molecule page.
+// The bar plot of the molecule page.
 
 #include "formula/mass_peak_plot.h"
 
@@ -12,26 +12,6 @@ Peaktabelle table(std::initializer_list<std::pair<long double, long double>> pea
     int i = 1;
     for (auto [m, h] : peaks) t[i++] = peak{Real48(m), h};
     return t;
-}
-
-TEST(PeakLine, NumberMassAbundanceAndCut) {
-    struct Case {
-        int i;
-        long double masse, h;
-        std::string line;
-    };
-    const Case cases[] = {
-        {1, 18.0106L, 100, " 1:  18.011  100.000000"},
-        {12, 20.0148L, 0.2051L, "12:  20.015    0.205100"},
-        {100, 1234.5L, 3.25L, "100:  1234.500    3.250000"},
-        {100, 123456789.5L, 100, "100:  123456789.500  100.00000"},  // 31 characters cut to 30
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(peakLine(c.i, peak{Real48(c.masse), c.h}), c.line);
-    }
-    EXPECT_EQ(peakLines(table({{18.0106L, 100}, {19.0148L, 0.0372L}})),
-              (std::vector<std::string>{" 1:  18.011  100.000000", " 2:  19.015    0.037200"}));
 }
 
 TEST(MassPeakPlot, GeometryAtTheLayoutSize) {

@@ -1,0 +1,150 @@
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "common/number_text.h"
+#include "formula/formula_scanner.h"
+#include "formula/molar_mass.h"
+#include "isotopes/comparison_table.h"
+#include "isotopes/isotope_pattern.h"
+#include "isotopes/spectrum_alignment.h"
+
+namespace molarix::cli {
+
+namespace {
+
+constexpr const char* kUsage = "Aufruf: molarix-cli vergleich FORMEL [MASSE:HAEUFIGKEIT ...]\n";
+
+// The formula from the command line (UTF-8) as the program's Latin-1 text; a character
+// beyond Latin-1 becomes '?', which the check and the scanner take as a foreign sign.
+std::string fromUtf8(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length == 1) {
+            out += c < 0x80 ? static_cast<char>(c) : '?';
+        } else if (length == 2 && i + 1 < utf8.size()) {
+            const unsigned code = ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
+            out += code <= 0xFF ? static_cast<char>(code) : '?';
+        } else {
+            out += '?';
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string toUtf8(const std::string& latin1) {
+    std::string out;
+    for (char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// "156:100" -> (156, 100). The mass is a whole number, the abundance a number; both must
+// be above 0, as the comparison page takes only such peaks.
+bool parsePeak(const std::string& text, std::int64_t& masse, Real48& haeufigkeit) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    const std::string m = text.substr(0, colon);
+    if (!std::all_of(m.begin(), m.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const auto h = readReal(text.substr(colon + 1));
+    if (!h || colon + 1 == text.size()) return false;
+    masse = readInteger(m);
+    haeufigkeit = *h;
+    return masse > 0 && static_cast<long double>(haeufigkeit) > 0;
+}
+
+}  // namespace
+
+int vergleichCommand(Context& ctx, const Args& args) {
+    if (args.empty()) {
+        *ctx.err << kUsage;
+        return 2;
+    }
+    auto state = std::make_unique<SpectrumState>();
+    SpectrumState& spektrum = *state;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::int64_t masse = 0;
+        Real48 haeufigkeit;
+        if (!parsePeak(args[i], masse, haeufigkeit)) {
+            *ctx.err << "Ungültiger Peak: " << args[i]
+                     << " (MASSE:HAEUFIGKEIT, beide größer als 0)\n";
+            return 2;
+        }
+        if (!addObservedPeak(spektrum, masse, haeufigkeit)) {
+            *ctx.err << "Mehr als " << kObservedSize << " beobachtete Peaks\n";
+            return 2;
+        }
+    }
+
+    // The comparison page's calculation: check, scan, molar mass, pattern, alignment.
+    FormulaState formel;
+    setFormula(formel, fromUtf8(args[0]));
+    formelleeren(formel);
+    const CheckResult check = formelpruefen(formel);
+    if (!check.ok()) {
+        std::string marker = check.markerLine;
+        marker.erase(marker.find_last_not_of(' ') + 1);
+        *ctx.err << toUtf8(formel.formel) << '\n' << marker << '\n';
+        return 1;
+    }
+    formelzerlegen(formel, ctx.pse);
+    molmasseberechnen(formel, ctx.pse);
+    // As on the comparison page, fractional counts get a pattern too.
+    auto isotope = std::make_unique<IsotopeState>();
+    const PatternResult pattern = isotopenmuster(*isotope, formel, ctx.pse);
+    for (const std::string& s : pattern.fehlende) {
+        const std::size_t first = s.find_first_not_of(' ');
+        *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! ("
+                 << toUtf8(first == std::string::npos ? std::string() : s.substr(first)) << ")\n";
+    }
+    ausrichten(spektrum, isotope->peaktabelle);
+    const Real48 summe = abweichung(spektrum);
+
+    if (ctx.json) {
+        nlohmann::json zeilen = nlohmann::json::array();
+        for (int i = 1; i <= spektrum.vergleichzeilen; ++i) {
+            const peak& e = spektrum.vergleichexp[i];
+            const peak& c = spektrum.vergleichsim[i];
+            zeilen.push_back({{"exp_masse", e.masse.toDouble()},
+                              {"exp_haeufigkeit", static_cast<double>(e.haeufigkeit)},
+                              {"sim_masse", c.masse.toDouble()},
+                              {"sim_haeufigkeit", static_cast<double>(c.haeufigkeit)}});
+        }
+        const nlohmann::json j = {{"molmasse", formel.molmasse.toDouble()},
+                                  {"mittelmasse", spektrum.mittelmasse.toDouble()},
+                                  {"abweichung", summe.toDouble()},
+                                  {"zeilen", zeilen}};
+        *ctx.out << j.dump(2) << '\n';
+        return 0;
+    }
+
+    // The table as the page shows it: each column as wide as its longest text.
+    const ComparisonTable table = comparisonTexts(spektrum, formel.molmasse, summe);
+    std::array<std::size_t, kComparisonColumns> width{};
+    for (const auto& row : table.rows)
+        for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+    for (const auto& row : table.rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) line += ' ';
+            line += row[c] + std::string(width[c] - row[c].size(), ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        *ctx.out << toUtf8(line) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace molarix::cli
