@@ -9,6 +9,7 @@ const std::vector<Command>& commands() {
         {"molmasse", "molmasse FORMEL", molmasseCommand},
         {"muster", "muster FORMEL", musterCommand},
         {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
+        {"fragment", "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]", fragmentCommand},
     };
     return all;
 }

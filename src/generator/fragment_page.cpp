@@ -60,6 +60,11 @@ FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidg
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setFont(courierFont(8));
+    // Rows low enough for the headings and all 15 slots to fit the grid's height, and the
+    // headings shown whole rather than cut short with an ellipsis.
+    StringGrid1->verticalHeader()->setMinimumSectionSize(17);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(17);
+    StringGrid1->setTextElideMode(Qt::ElideNone);
     StringGrid1->setEditTriggers(
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
