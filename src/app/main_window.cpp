@@ -79,6 +79,7 @@ void TForm1::FormCreate() {
     s.spektrum.vergleichzeilen = 0;
     s.spektrum.beobachtet.fill(peak{});
     s.generator.fragmentelemente.fill(fragmentelement{});
+    formelleeren(s.generator.fragmentformel);
     pseinit(s.elemente.pse);
     pseladen(s.elemente.pse);
     PSE_Sheet->setGridHeadings();

@@ -198,6 +198,8 @@ class Walk {
         const double k = from / bucketWidth_;
         if (k >= static_cast<double>(bucketStart_.size() - 1)) return pairs_.size();
         std::size_t i = bucketStart_[static_cast<std::size_t>(k)];
+        // The bucket's start is reckoned in double as well: it may lie a pair too far.
+        while (i > 0 && pairs_[i - 1].masse >= from) --i;
         while (i < pairs_.size() && pairs_[i].masse < from) ++i;
         return i;
     }

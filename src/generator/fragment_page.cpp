@@ -100,6 +100,7 @@ FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidg
 
     connect(Edit11, &QLineEdit::textChanged, this, &FragmentPage::Edit11Change);
     connect(Button5, &QPushButton::clicked, this, &FragmentPage::Button5Click);
+    Edit11->installEventFilter(this);
     Edit12->installEventFilter(this);
     Edit13->installEventFilter(this);
     StringGrid2->viewport()->installEventFilter(this);
@@ -135,9 +136,13 @@ void FragmentPage::Edit11Change() {
     setFormula(f, toLatin1(Edit11->text()));
     const CheckResult check = formelpruefen(f);
     if (markerLine_) markerLine_->setText(fromLatin1(check.markerLine));
-    if (!check.ok()) return;
+    if (!check.ok()) {
+        g.fragmentformel = f;  // no elements
+        return;
+    }
     formelzerlegen(f, state_.elemente.pse);
     fragmentvorbereiten(g, f, state_.elemente.pse);
+    g.fragmentformel = f;
     // A formula of more than 15 elements shows the 15 the generator has room for; the
     // search then says that it cannot take the formula.
     for (int i = 1; i <= kFragmentSlots && f.formelteile[i].anzahl > 0; ++i) {
@@ -185,18 +190,19 @@ void FragmentPage::Button5Click() {
         e.bis = bis;
         setCell(StringGrid1, 2, row, fromLatin1(formatInt(e.bis, 5)));
     }
-    vielfacheberechnen(g, state_.formel);
+    vielfacheberechnen(g, g.fragmentformel);
     std::optional<Trefferliste> hits;
     {
         SearchProgressWindow progress(window(), progressDelayMs_);
-        hits = kandidatensuche(g, state_.formel, [&progress](double f) { return progress(f); });
+        hits = kandidatensuche(g, g.fragmentformel, [&progress](double f) { return progress(f); });
     }
     // A search stopped by the user shows nothing new, like one that failed.
     if (hits) ergebnisanzeigen(std::move(*hits));
 }
 
 void FragmentPage::ergebnisanzeigen(Trefferliste hits) {
-    hits_->showHits(std::move(hits), state_.formel.formelteile, state_.generator.zielmasse);
+    const GeneratorState& g = state_.generator;
+    hits_->showHits(std::move(hits), g.fragmentformel.formelteile, g.zielmasse);
     setHitColumnWidths();
 }
 
@@ -213,6 +219,13 @@ void FragmentPage::StringGrid2MouseDown() {
 }
 
 bool FragmentPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit11 && event->type() == QEvent::FocusIn) {
+        // The formula is not selected on entry (a field entered by Tab selects its text):
+        // typing goes on where the cursor is.
+        Edit11->event(event);
+        Edit11->deselect();
+        return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         // Another window taking over leaves the focus where it was, as far as the page is
         // concerned; only a move to another control counts as leaving the field.

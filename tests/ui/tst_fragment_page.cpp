@@ -202,6 +202,37 @@ class FragmentPageTest : public QObject {
         QCOMPARE(cell(v.StringGrid4, 3, 1), QStringLiteral(" 180.1"));  // first peak, 12C6
     }
 
+    // Regression: "&Rechne" read the composition that the program shares, which a click on
+    // a hit replaces by that hit's formula with its zero counts left out ('C1O1' for C, H,
+    // O). Calculating again then searched C and H only and named the H counts "O".
+    void calculatingAgainAfterAClickOnAHit() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        FragmentPage& p = *f.TabSheet4;
+        QVERIFY(enterPage(f, &p, p.Edit11));
+        QTest::keyClicks(p.Edit11, "CHO");
+        setRange(p, 1, "0", "2");
+        setRange(p, 2, "0", "4");
+        setRange(p, 3, "0", "1");
+        typeAndLeave(p.Edit12, "28");
+        typeAndLeave(p.Edit13, "0.1");
+        QTest::mouseClick(p.Button5, Qt::LeftButton);
+        // CO 12.011 + 15.999 = 28.010 and C2H4 24.022 + 4.032 = 28.054.
+        const QList<QStringList> hits = {{"   28.010 : ", " 0.01 : ", " C1  O1 "},
+                                         {"   28.054 : ", " 0.05 : ", " C2  H4 "}};
+        QCOMPARE(p.hitList()->rowCount(), 2);
+        for (int r = 0; r < 2; ++r) QCOMPARE(hitRow(p, r), hits[r]);
+
+        const QRect r = p.StringGrid2->visualRect(p.hitList()->index(0, 0));
+        QTest::mouseClick(p.StringGrid2->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(f.state().formel.formel, std::string("C1O1"));
+        QTest::mouseClick(p.Button5, Qt::LeftButton);
+        QCOMPARE(p.hitList()->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) QCOMPARE(hitRow(p, row), hits[row]);
+    }
+
     // Regression: a range below 0 or above 200 and a sixteenth element went beyond the
     // generator's tables. The grid shows the range searched; all fifteen slots have a row;
     // a longer formula is refused with a message and leaves the hit list alone.
