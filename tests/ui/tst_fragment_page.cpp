@@ -73,6 +73,11 @@ class FragmentPageTest : public QObject {
         QCOMPARE(rangeRow(p, 1), (QStringList{" C", "    0", "    5"}));
         QCOMPARE(rangeRow(p, 2), (QStringList{" H", "    0", "    5"}));
         QCOMPARE(rangeRow(p, 3), (QStringList{"", "", ""}));
+        // Coming back into the formula with Shift+Tab leaves its text unselected.
+        QTest::keyClick(p.Edit11, Qt::Key_Tab);
+        QTest::keyClick(p.Edit12, Qt::Key_Backtab);
+        QVERIFY(p.Edit11->hasFocus());
+        QVERIFY(!p.Edit11->hasSelectedText());
 
         setRange(p, 1, "2", " 7x");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
