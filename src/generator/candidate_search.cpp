@@ -28,12 +28,10 @@ Span usable(const fragmentelement& e) {
     return {std::max(e.von, 0), std::min(e.bis, kMaxFragmentCount)};
 }
 
-}  // namespace
-
 // Works on the bits of the extended value for positive normal numbers between 2^-100 and
 // 2^101 (the search's inner loop rounds once per combination); everything else goes the
 // long way through Real48.
-long double roundedToReal48(long double x) {
+inline long double round48(long double x) {
     static_assert(sizeof(long double) >= 10);
     std::uint64_t mant = 0;
     std::uint16_t signExp = 0;
@@ -41,7 +39,7 @@ long double roundedToReal48(long double x) {
     std::memcpy(&signExp, reinterpret_cast<const char*>(&x) + 8, sizeof signExp);
     constexpr int kBias = 16383;
     int exp = signExp;  // the sign bit is 0 for the values handled here
-    if (exp < kBias - 100 || exp > kBias + 100 || (mant >> 63) == 0) {
+    if (exp < kBias - 100 || exp > kBias + 100 || (mant >> 63) == 0) [[unlikely]] {
         return static_cast<long double>(Real48(x));
     }
     // 40 significant bits remain of the 64: add half of the lowest kept bit, cut the rest
@@ -59,12 +57,6 @@ long double roundedToReal48(long double x) {
     std::memcpy(&y, &r, sizeof r);
     std::memcpy(reinterpret_cast<char*>(&y) + 8, &newSignExp, sizeof newSignExp);
     return y;
-}
-
-namespace {
-
-long double round48(long double x) {
-    return roundedToReal48(x);
 }
 
 bool isHit(long double m, long double z, long double tol) {
@@ -284,8 +276,7 @@ class Walk {
 
     void emit(int u) {
         counts_[slots_] = static_cast<std::uint8_t>(u);
-        out_.anzahlen.insert(out_.anzahlen.end(), counts_.begin() + 1,
-                             counts_.begin() + 1 + slots_);
+        for (int h = 1; h <= slots_; ++h) out_.anzahlen.push_back(counts_[h]);
     }
 
     // Asks progress every 16384 steps of the walk; the steps themselves only count.
@@ -352,6 +343,10 @@ class Walk {
 };
 
 }  // namespace
+
+long double roundedToReal48(long double x) {
+    return round48(x);
+}
 
 std::pair<std::int32_t, std::int32_t> clampRange(std::int64_t von, std::int64_t bis) {
     return {saturate32(std::max<std::int64_t>(von, 0)),
