@@ -1,7 +1,7 @@
 #include "app/about_window.h"
 
 #include <QFrame>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,17 +46,18 @@ TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* panel = place(new QFrame(this), "Panel1", 8, 7, 385, 429);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Memo1 = place(new QPlainTextEdit(panel), "Memo1", 8, 8, 369, 410);
+    Memo1 = place(new QTextEdit(panel), "Memo1", 8, 8, 369, 410);
     Memo1->setReadOnly(true);
     Memo1->setFont(sansFont(10));
     QStringList lines;
     for (const char* line : kAboutLines) lines << QString::fromUtf8(line);
     Memo1->setPlainText(lines.join('\n'));
-    QTextCursor cursor(Memo1->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat right;
-    right.setAlignment(Qt::AlignRight);
-    cursor.mergeBlockFormat(right);
+    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) {
+        QTextCursor cursor(b);
+        QTextBlockFormat right = b.blockFormat();
+        right.setAlignment(Qt::AlignRight);
+        cursor.setBlockFormat(right);
+    }
 
     Button1 = place(new QPushButton(QStringLiteral("&Schließen"), this), "Button1", 16, 448, 81, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);

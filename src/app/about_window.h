@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace molarix {
@@ -13,7 +13,7 @@ class TForm10 : public QWidget {
 public:
     explicit TForm10(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1;
+    QTextEdit* Memo1;
     QPushButton* Button1;
 
     void Button1Click();

@@ -52,10 +52,7 @@ TForm1::TForm1(QWidget* parent)
     Button2 = place(new QPushButton(QStringLiteral("Über"), this), "Button2", 376, 432, 105, 25);
     // The tab bar is the first stop of the window's tab order and holds the focus at start,
     // so no page's enter event fires before the user moves into a page.
-    PageControl1->setFocusPolicy(Qt::TabFocus);
-    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
-    chainTabOrder({PageControl1->tabBar(), Exit, Button2});
-    setFocusProxy(PageControl1->tabBar());
+    PageControl1->tabBar()->setFocus();
 
     connect(Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -73,6 +70,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
     ProgramState& s = *state_;
+    s.reaktion.ausbeute.fill(Real48(1.0L));
     s.elemente.uebernahme = false;
     s.elemente.aktuelles_element = 1;
     s.spektrum.beobachtetindex = 1;

@@ -8,6 +8,7 @@
 #include "generator/candidate_search.h"
 #include "isotopes/isotope_pattern.h"
 #include "isotopes/spectrum_alignment.h"
+#include "reaction/batch_calculation.h"
 
 namespace molarix {
 
@@ -16,6 +17,7 @@ struct ProgramState {
     FormulaState formel;
     IsotopeState isotope;
     SpectrumState spektrum;
+    ReactionState reaktion;
     GeneratorState generator;
 };
 

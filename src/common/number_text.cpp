@@ -136,6 +136,31 @@ std::optional<long double> readReal(std::string_view text) {
     return value;
 }
 
+std::optional<long double> readRealStrict(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::size_t point = text.find('.', start);
+    if (point != std::string_view::npos && (point + 1 == text.size() || !isDigit(text[point + 1]))) {
+        return std::nullopt;
+    }
+    return readReal(text);
+}
+
+std::optional<std::int32_t> readIntegerStrict(std::string_view text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::nullopt;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    if (i == text.size()) return std::nullopt;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        if (!isDigit(text[k])) return std::nullopt;
+    }
+    const std::int64_t n = readInteger(text);
+    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(n);
+}
+
 long double roundHalfEven(long double x) {
     const int old = std::fegetround();
     std::fesetround(FE_TONEAREST);

@@ -26,6 +26,15 @@ std::int64_t readInteger(std::string_view text);
 // gives nullopt: "1.5" -> 1.5, "" -> 0, "1,5" -> nullopt, "1.5 " -> nullopt.
 std::optional<long double> readReal(std::string_view text);
 
+// The strict reading of fields that ignore what does not convert: as readReal, but a text
+// that is empty or blank, or whose point has no digit after it, does not convert either:
+// "0.9" -> 0.9, "" -> nullopt, "0." -> nullopt, "1.5 " -> nullopt.
+std::optional<long double> readRealStrict(std::string_view text);
+
+// The strict integer reading: leading blanks, an optional sign and digits, nothing after
+// them, within the 32-bit range: " 3" -> 3, "-2" -> -2, "3 " / "" / "abc" -> nullopt.
+std::optional<std::int32_t> readIntegerStrict(std::string_view text);
+
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 long double roundHalfEven(long double x);
 

@@ -1,14 +1,43 @@
 #pragma once
-// Asks for the atomic number of a symbol the picker did not find in the table.
+// "Eingabe Ordnungszahl": the picker found no record with the symbol of a button and asks
+// for its atomic number. Leaving the number field (pressing "OK" included) writes the
+// symbol into that record.
 
 #include <QWidget>
 
+#include "elements/element_table.h"
+
+class QLabel;
+class QPushButton;
+
 namespace molarix {
+
+class MaskEdit;
 
 class TForm9 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm9(QWidget* parent = nullptr);
+
+    // The table the symbol goes into; set once at start-up.
+    void setTable(PseTabelle* pse) { pse_ = pse; }
+
+    // Label1 := symbol, then the window is shown in front with the number field ready for
+    // typing. The field keeps the number typed last time.
+    void askFor(const QString& symbol);
+
+    // Focus leaves the number field: the symbol of Label1 goes into record n, n the typed
+    // number. Nothing else of the record changes and nothing is shown.
+    void MaskEdit1Change();
+    void Button1Click();  // "OK": hide
+
+    QLabel* Label1;
+    QLabel* Label2;
+    MaskEdit* MaskEdit1;
+    QPushButton* Button1;
+
+private:
+    PseTabelle* pse_ = nullptr;
 };
 
 }  // namespace molarix

@@ -1,5 +1,10 @@
 #pragma once
 // The "&PSE" page: shows one element of the table and takes edits over into it.
+//
+// Browsing, the page is a view: what is typed stays on the page. "Ü&bernehmen" writes the
+// page into the current record and switches take-over mode on; from then on each change of
+// the symbol or the isotope count, each click into the grid and each exit from the mass
+// field writes the page again, until the number field changes.
 
 #include <QWidget>
 
@@ -9,6 +14,7 @@ class QTableWidget;
 
 namespace molarix {
 
+class FocusWatcher;
 class MaskEdit;
 struct ProgramState;
 struct CompanionWindows;
@@ -20,8 +26,35 @@ public:
 
     // Start-up: the grid's headings (row 0 and column 0).
     void setGridHeadings();
-    // Shows element n in the fields and the grid.
+
+    // Shows record n in the fields and the grid. Each field's change handler runs when its
+    // text changes; writing the number runs OZ_editChange, which makes the number current,
+    // ends take-over mode and shows the record once more from within (the outer call then
+    // writes the same texts, which fires nothing). A number beyond the table shows nothing.
     void elementzeigen(int n);
+    // Writes the page into record n, then shows record n again. A number beyond the table
+    // writes nothing.
+    void elementuebernehmen(int n);
+    // The picker's search: shows the element whose record carries the symbol s (at most
+    // two characters; one letter is looked up with its leading blank), or asks for its
+    // atomic number in "Eingabe Ordnungszahl".
+    void symbolsuchen(const QString& s);
+
+    void OZ_editChange();
+    void EditClick();
+    void Sy_EditChange();
+    void mass_EditChange();
+    void mass_EditExit();
+    void Isotopen_zahlChange();
+    void Isotopen_zahlExit();
+    void PSE_GRIDClick();
+    void WeiterClick();
+    void ZurueckClick();
+    void Check1Click();
+    void Speichern1Click();
+    void Laden1Click();
+    void PSE_SheetEnter();
+    void PSE_SheetExit();
 
     QLabel* Label2;
     QLabel* Label3;
@@ -41,8 +74,11 @@ public:
     QPushButton* Zurueck;
 
 private:
+    void showNumber(int ordnungszahl);
+
     ProgramState& state_;
     CompanionWindows& windows_;
+    FocusWatcher* focus_;
 };
 
 }  // namespace molarix

@@ -59,9 +59,12 @@ std::uint8_t psepruefen(const PseTabelle& pse);
 // The message of the file error for an operating-system error code (errno).
 std::string fileErrorMessage(int osError);
 
+// The element editor's state: the table, the record the "&PSE" page edits (an unsigned
+// 8-bit number, as the page's arithmetic on it wraps and overflows at 8 bits) and the
+// take-over mode.
 struct ElementState {
     PseTabelle pse;
-    int aktuelles_element = 0;
+    std::uint8_t aktuelles_element = 0;
     bool uebernahme = false;
 };
 

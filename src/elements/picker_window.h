@@ -1,14 +1,36 @@
 #pragma once
-// The periodic-table picker shown beside the "&PSE" page.
+// The periodic-table picker "Periodensystem der Elemente", shown beside the "&PSE" page
+// while the focus is on that page: one button per element 1 to 103 in its place in the
+// periodic table. A click shows the element on the page, or asks for its atomic number
+// when no record carries its symbol yet.
 
 #include <QWidget>
+#include <array>
+
+class QLabel;
+class QPushButton;
 
 namespace molarix {
+
+class ElementPage;
 
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
+
+    // The page whose symbolsuchen the buttons call; set once at start-up.
+    void setPage(ElementPage* page) { page_ = page; }
+
+    // Any of the 103 buttons: the first two characters of its caption are looked up.
+    void Button1Click(QPushButton* sender);
+
+    QLabel* Label1;
+    // Button[z] is the button of element z ("Button1" .. "Button103"); Button[0] is unused.
+    std::array<QPushButton*, 104> Button{};
+
+private:
+    ElementPage* page_ = nullptr;
 };
 
 }  // namespace molarix

@@ -81,5 +81,27 @@ TEST(NumberText, RoundingToIntegerGoesHalfToEven) {
     for (auto [x, r] : cases) EXPECT_EQ(roundHalfEven(x), r) << static_cast<double>(x);
 }
 
+// The fields that ignore what does not convert: no empty text, nothing after the point.
+TEST(NumberText, StrictReadingRejectsEmptyTextsAndBarePoints) {
+    const std::pair<const char*, std::optional<long double>> reals[] = {
+        {"0.9", 0.9L},   {"  -2.5e1", -25.0L}, {".5", 0.5L},         {"0", 0.0L},
+        {"", {}},        {"   ", {}},          {"0.", {}},           {"5.e3", {}},
+        {"1,5", {}},     {"1.5 ", {}},         {"abc", {}},
+    };
+    for (const auto& [text, value] : reals) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readRealStrict(text), value);
+    }
+    const std::pair<const char*, std::optional<std::int32_t>> integers[] = {
+        {" 3", 3},    {"12", 12},  {"-1", -1},  {"+7", 7},   {"0", 0},
+        {"", {}},     {"  ", {}},  {"3 ", {}},  {"abc", {}}, {"-", {}},
+        {"1.0", {}},  {"2147483647", 2147483647}, {"2147483648", {}},
+    };
+    for (const auto& [text, value] : integers) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(readIntegerStrict(text), value);
+    }
+}
+
 }  // namespace
 }  // namespace molarix

@@ -3,11 +3,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "app/startup.h"
 #include "common/mask_edit.h"
@@ -16,6 +19,7 @@
 #include "elements/element_page.h"
 #include "generator/fragment_page.h"
 #include "isotopes/comparison_page.h"
+#include "reaction/reaction_page.h"
 #include "ui_test_support.h"
 
 using namespace molarix;
@@ -81,6 +85,7 @@ private slots:
             {w->form12.get(), "Vergleich beobachtetes Spektrum mit dem berechneten"},
             {w->form15.get(), "Reaktionsplaner"},
         };
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->form1->PageControl1->tabBar()));
         for (auto [win, caption] : windows) {
             QCOMPARE(win->windowTitle(), QString::fromUtf8(caption));
             QCOMPARE(win->isVisible(), win == w->form1.get());
@@ -179,6 +184,33 @@ private slots:
         }
     }
 
+    // Tab leads from the tab bar into the page in front, and from its last control on to
+    // "E&xit" and "Über".
+    void tabGoesFromTheTabBarIntoThePageAndOn() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        TForm1& f = *w->form1;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        // The "&Reaktion" page's enter handler takes the focus onto the page itself.
+        const std::pair<int, const char*> firstOf[] = {
+            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit2"}, {3, "TabSheet3"}, {4, "Edit11"}};
+        for (auto [page, first] : firstOf) {
+            f.PageControl1->setCurrentIndex(page);
+            f.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(first));
+        }
+        f.PageControl1->setCurrentIndex(0);
+        f.PSE_Sheet->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.PSE_Sheet->Button1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Exit));
+        QTest::keyClick(f.Exit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Button2));
+    }
+
     void aboutWindowComesOnceToTheFrontAndCloses() {
         WorkFolder folder;
         auto w = createWindows();
@@ -196,6 +228,9 @@ private slots:
         QCOMPARE(lines[5], QString());
         QCOMPARE(lines[13], QStringLiteral("Groß/Kleinschreibung zu achten."));
         QCOMPARE(lines[14], QString());
+        const QTextDocument* doc = w->form10->Memo1->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.blockFormat().alignment() & Qt::AlignRight);
         QTest::mouseClick(w->form10->Button1, Qt::LeftButton);
         QVERIFY(!w->form10->isVisible());
         QTest::mouseClick(w->form1->Button2, Qt::LeftButton);

@@ -1,0 +1,245 @@
+// "ansatz": the batch calculation of the reaction planner for scripts. The lines, yields
+// and values go in as options; out comes the planner grid, or its substances as JSON.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "common/number_text.h"
+#include "common/run_error.h"
+#include "reaction/batch_calculation.h"
+
+namespace molarix::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: molarix-cli ansatz --zeile TEXT ... [--ausbeute N=WERT ...] "
+    "[--einwaage POS=WERT | --molmenge POS=WERT] [--dichte POS=WERT ...] [--konz POS=WERT ...]\n";
+
+// The command line is UTF-8, the program's texts are Latin-1; a character beyond Latin-1
+// becomes '?'.
+std::string toLatin1(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (length == 2 && i + 1 < utf8.size()) {
+            const unsigned code =
+                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
+            out += code <= 0xFF ? static_cast<char>(code) : '?';
+        } else {
+            out += '?';
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string fromLatin1(const std::string& latin1) {
+    std::string out;
+    for (char ch : latin1) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// "POS=WERT" (or "N=WERT"): a whole number, '=', a number in the strict reading.
+struct Assignment {
+    int index;
+    long double value;
+};
+std::optional<Assignment> assignment(const std::string& text) {
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    const auto index = readIntegerStrict(std::string_view(text).substr(0, eq));
+    const auto value = readRealStrict(std::string_view(text).substr(eq + 1));
+    if (!index || !value) return std::nullopt;
+    return Assignment{*index, *value};
+}
+
+struct Options {
+    std::vector<std::string> zeilen;
+    std::vector<Assignment> ausbeuten;
+    std::vector<std::pair<bool, Assignment>> volumen;  // true: density, false: concentration
+    std::optional<Assignment> einwaage;
+    std::optional<Assignment> molmenge;
+};
+
+// The options in their order; nullopt with a message on err when they do not fit.
+std::optional<Options> parse(const Args& args, std::ostream& err) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (i + 1 >= args.size()) {
+            err << "Fehlender Wert nach " << name << '\n' << kUsage;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (name == "--zeile") {
+            if (o.zeilen.size() == static_cast<std::size_t>(kReactionLines)) {
+                err << "Höchstens " << kReactionLines << " Zeilen\n" << kUsage;
+                return std::nullopt;
+            }
+            o.zeilen.push_back(toLatin1(value));
+            continue;
+        }
+        const std::optional<Assignment> a = assignment(value);
+        const bool known = name == "--ausbeute" || name == "--einwaage" || name == "--molmenge" ||
+                           name == "--dichte" || name == "--konz";
+        if (!known || !a) {
+            err << "Ungültige Angabe: " << name << ' ' << value << '\n' << kUsage;
+            return std::nullopt;
+        }
+        if (name == "--ausbeute") {
+            if (a->index < 1 || a->index > kYieldCount) {
+                err << "Ausbeute der Zeile 1 bis " << kYieldCount << ": " << value << '\n';
+                return std::nullopt;
+            }
+            o.ausbeuten.push_back(*a);
+        } else if (name == "--einwaage" || name == "--molmenge") {
+            if (o.einwaage || o.molmenge) {
+                err << "Nur eine Angabe von --einwaage oder --molmenge\n" << kUsage;
+                return std::nullopt;
+            }
+            (name == "--einwaage" ? o.einwaage : o.molmenge) = *a;
+        } else {
+            o.volumen.emplace_back(name == "--dichte", *a);
+        }
+    }
+    if (o.zeilen.empty()) {
+        err << kUsage;
+        return std::nullopt;
+    }
+    return o;
+}
+
+// The substance a position names; outside the table the planner's range error.
+substanz& at(ReactionState& r, int position) {
+    if (!Ansatz::contains(position)) fail(msg::kRangeError);
+    return r.ansatz[position];
+}
+
+// The volume as the planner grid shows it: from the concentration when one is set, else
+// from the density, else none.
+std::optional<long double> volumen(const substanz& s) {
+    if (s.konzentration > 0.0L) {
+        return static_cast<long double>(s.einwaage) / s.konzentration / s.molgewicht;
+    }
+    if (s.dichte > 0.0L) return static_cast<long double>(s.einwaage) / s.dichte;
+    return std::nullopt;
+}
+
+void printJson(const ReactionState& r, std::ostream& out) {
+    nlohmann::json substanzen = nlohmann::json::array();
+    for (int i = 1; i <= substanzzahl(r.ansatz); ++i) {
+        const substanz& s = r.ansatz[i];
+        const std::optional<long double> v = volumen(s);
+        substanzen.push_back({
+            {"formeltext", fromLatin1(s.formeltext.str())},
+            {"zeile", s.zeile},
+            {"molgewicht", s.molgewicht.toDouble()},
+            {"ueberschuss", s.ueberschuss.toDouble()},
+            {"stoech", s.stoech.toDouble()},
+            {"einwaage", s.einwaage.toDouble()},
+            {"molmenge", static_cast<double>(static_cast<long double>(s.einwaage) / s.molgewicht)},
+            {"dichte", s.dichte.toDouble()},
+            {"konzentration", s.konzentration.toDouble()},
+            {"volumen", v ? nlohmann::json(static_cast<double>(*v)) : nlohmann::json(nullptr)},
+        });
+    }
+    out << nlohmann::json{{"substanzen", substanzen}}.dump(2) << '\n';
+}
+
+// The planner grid: a heading column, then one column per substance, numbers as 8:3.
+void printGrid(const ReactionState& r, std::ostream& out) {
+    static const char* const headings[] = {"",       "Molmasse",   "Überschuß",
+                                           "Stöch.", "Einwaage",   "Molmenge",
+                                           "Dichte", "Konz.[M/l]", "Volumen"};
+    const int n = substanzzahl(r.ansatz);
+    std::vector<std::vector<std::string>> columns;
+    for (int i = 1; i <= n; ++i) {
+        const substanz& s = r.ansatz[i];
+        const long double einwaage = s.einwaage;
+        const std::optional<long double> v = volumen(s);
+        columns.push_back({
+            fromLatin1(s.formeltext.str()),
+            formatFixed(s.molgewicht, 8, 3),
+            formatFixed(s.ueberschuss, 8, 3),
+            formatFixed(s.stoech, 8, 3),
+            formatFixed(einwaage, 8, 3),
+            formatFixed(einwaage / s.molgewicht, 8, 3),
+            s.dichte > 0.0L ? formatFixed(s.dichte, 8, 3) : "",
+            s.konzentration > 0.0L ? formatFixed(s.konzentration, 8, 3) : "",
+            v ? formatFixed(*v, 8, 3) : "",
+        });
+    }
+    for (int row = 0; row < 9; ++row) {
+        std::string line = headings[row];
+        // Pad by characters, not bytes: the headings carry umlauts.
+        std::size_t shown = 0;
+        for (char c : line) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        line.append(shown < 10 ? 10 - shown : 0, ' ');
+        for (const auto& column : columns) {
+            std::size_t width = 8;
+            for (const std::string& text : column)
+                width = text.size() > width ? text.size() : width;
+            const std::string& text = column[static_cast<std::size_t>(row)];
+            line += "  " + std::string(width - text.size(), ' ') + text;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << '\n';
+    }
+}
+
+}  // namespace
+
+int ansatzCommand(Context& ctx, const Args& args) {
+    const std::optional<Options> o = parse(args, *ctx.err);
+    if (!o) return 2;
+    ReactionState r;
+    r.ausbeute.fill(Real48(1.0L));
+    for (std::size_t j = 0; j < o->zeilen.size(); ++j) {
+        setZeilentext(r, static_cast<int>(j) + 1, o->zeilen[j]);
+    }
+    for (const Assignment& a : o->ausbeuten) r.ausbeute[a.index] = a.value;
+    FormulaState formula;
+    auswerten(r, formula, ctx.pse);
+    if (r.ausgelassen > 0) *ctx.err << ausgelassenMeldung(r) << '\n';
+    // As in the planner grid: a density clears the concentration and the other way round.
+    for (const auto& [dichte, a] : o->volumen) {
+        substanz& s = at(r, a.index);
+        (dichte ? s.dichte : s.konzentration) = a.value;
+        (dichte ? s.konzentration : s.dichte) = 0.0L;
+    }
+    if (o->einwaage) {
+        at(r, o->einwaage->index).einwaage = o->einwaage->value;
+        berechnen(r, static_cast<std::uint8_t>(o->einwaage->index), 2);
+    } else if (o->molmenge) {
+        at(r, o->molmenge->index);
+        r.sollmenge = o->molmenge->value;
+        berechnen(r, static_cast<std::uint8_t>(o->molmenge->index), 3);
+    }
+    if (ctx.json) {
+        printJson(r, *ctx.out);
+    } else {
+        printGrid(r, *ctx.out);
+    }
+    return 0;
+}
+
+}  // namespace molarix::cli
