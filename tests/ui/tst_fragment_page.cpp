@@ -44,9 +44,11 @@ void setRange(FragmentPage& p, int row, const char* von, const char* bis) {
     setCell(p.StringGrid1, 2, row, QString::fromLatin1(bis));
 }
 
-// Clicks the page's tab, which takes the focus to the tab bar, then into the field.
+// Moves to another page as a user does: the focus on the tab bar (where a click on a tab
+// leaves it), the tab selected, then a click into the field.
 bool enterByTab(TForm1& f, QWidget* page, QWidget* field) {
     QTabBar* bar = f.PageControl1->tabBar();
+    bar->setFocus(Qt::MouseFocusReason);
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->tabRect(f.PageControl1->indexOf(page)).center());
     return enterPage(f, page, field);
