@@ -37,11 +37,11 @@ int pruefenCommand(Context& ctx, const Args& args);
 int molmasseCommand(Context& ctx, const Args& args);
 int musterCommand(Context& ctx, const Args& args);
 
-// Observed spectrum against the pattern of a formula: "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]".
-int vergleichCommand(Context& ctx, const Args& args);
-
 // Reaction planner: "ansatz --zeile TEXT ...".
 int ansatzCommand(Context& ctx, const Args& args);
+
+// Observed spectrum against the pattern of a formula: "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]".
+int vergleichCommand(Context& ctx, const Args& args);
 
 // Candidate sum formulas: "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]".
 int fragmentCommand(Context& ctx, const Args& args);

@@ -8,9 +8,9 @@ const std::vector<Command>& commands() {
         {"pruefen", "pruefen", pruefenCommand},
         {"molmasse", "molmasse FORMEL", molmasseCommand},
         {"muster", "muster FORMEL", musterCommand},
-        {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
         {"ansatz", "ansatz --zeile TEXT ... [--ausbeute N=W] [--einwaage|--molmenge|--dichte|--konz POS=W]",
          ansatzCommand},
+        {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
         {"fragment", "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]", fragmentCommand},
     };
     return all;

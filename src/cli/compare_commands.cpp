@@ -27,7 +27,8 @@ std::string fromUtf8(const std::string& utf8) {
         if (length == 1) {
             out += c < 0x80 ? static_cast<char>(c) : '?';
         } else if (length == 2 && i + 1 < utf8.size()) {
-            const unsigned code = ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
+            const unsigned code =
+                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
             out += code <= 0xFF ? static_cast<char>(code) : '?';
         } else {
             out += '?';

@@ -11,7 +11,9 @@ PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PaintBox::redraw() { repaint(); }
+void PaintBox::redraw() {
+    repaint();
+}
 
 void PaintBox::paintWhite() {
     white_ = true;

@@ -15,7 +15,7 @@ namespace molarix {
 
 class PaintBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     using Producer = std::function<std::vector<PlotLine>(int width, int height)>;
 
     explicit PaintBox(QWidget* parent = nullptr);
@@ -33,16 +33,16 @@ public:
     // One line with the program's end-point rule: the end point is not painted.
     static void drawLine(QPainter& painter, const PlotLine& line);
 
-signals:
+  signals:
     // A mouse button pressed and released over the box.
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     Producer producer_;
     std::vector<PlotLine> drawn_;
     bool white_ = false;

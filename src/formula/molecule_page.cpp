@@ -14,6 +14,7 @@
 #include "common/qt_text.h"
 #include "common/ui_fonts.h"
 #include "common/ui_layout.h"
+#include "common/unselected_entry.h"
 #include "formula/mass_peak_plot.h"
 #include "formula/molar_mass.h"
 #include "formula/peak_list.h"
@@ -27,6 +28,7 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
     setObjectName(QStringLiteral("Molekel"));
     Edit1 = place(new QLineEdit(this), "Edit1", 48, 8, 385, 22);
     Edit1->setFont(courierFont(8));
+    keepUnselectedOnEntry(Edit1);
     Label7 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit1), "Label7", 8, 12);
 
     Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 383, 14);
@@ -41,14 +43,14 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
     ShowMassPeak->setObjectName(QStringLiteral("ShowMassPeak"));
     MassPeak->setWidget(ShowMassPeak);
     MassPeak->setWidgetResizable(true);
-    ShowMassPeak->setProducer([this](int w, int h) {
-        return massPeakPlot(state_.isotope.peaktabelle, 0, 0, w, h);
-    });
+    ShowMassPeak->setProducer(
+        [this](int w, int h) { return massPeakPlot(state_.isotope.peaktabelle, 0, 0, w, h); });
 
     Peak_Box = place(new QListWidget(this), "Peak_Box", 256, 64, 177, 169);
     Peak_Box->setFont(courierFont(8));
 
-    Panel1 = place(new QLabel(QStringLiteral("Elementaranalüge"), this), "Panel1", 48, 247, 385, 25);
+    Panel1 =
+        place(new QLabel(QStringLiteral("Elementaranalüge"), this), "Panel1", 48, 247, 385, 25);
     Panel1->setFont(sansFont(10));
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -68,10 +70,13 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
 
     connect(Edit1, &QLineEdit::textChanged, this, &MoleculePage::Edit1Change);
     connect(ShowMassPeak, &PaintBox::clicked, this, &MoleculePage::ShowMassPeakClick);
-    focus_->watch(this, [this] { MolekelEnter(); }, [this] { MolekelExit(); });
+    focus_->watch(
+        this, [this] { MolekelEnter(); }, [this] { MolekelExit(); });
 }
 
-void MoleculePage::peakboxleeren() { Peak_Box->clear(); }
+void MoleculePage::peakboxleeren() {
+    Peak_Box->clear();
+}
 
 void MoleculePage::molekelrechnen() {
     FormulaState& f = state_.formel;
@@ -120,10 +125,7 @@ void MoleculePage::Edit1Change() {
 }
 
 void MoleculePage::MolekelEnter() {
-    if (windows_.form12) {
-        windows_.form12->setWindowTitle(QStringLiteral("Molpeak"));
-        windows_.form12->show();
-    }
+    if (windows_.form12) windows_.form12->showFor(this, QStringLiteral("Molpeak"));
     Edit1->setFocus();
     // Only a formula that differs from the field's text changes it, and so calculates.
     Edit1->setText(fromLatin1(state_.formel.formel));
@@ -133,10 +135,16 @@ void MoleculePage::MolekelExit() {
     if (windows_.form12) windows_.form12->hide();
 }
 
-void MoleculePage::init_ShowMassPeakPaint() { ShowMassPeak->paintWhite(); }
+void MoleculePage::init_ShowMassPeakPaint() {
+    ShowMassPeak->paintWhite();
+}
 
-void MoleculePage::ShowMassPeakPaint() { ShowMassPeak->redraw(); }
+void MoleculePage::ShowMassPeakPaint() {
+    ShowMassPeak->redraw();
+}
 
-void MoleculePage::ShowMassPeakClick() { ShowMassPeakPaint(); }
+void MoleculePage::ShowMassPeakClick() {
+    ShowMassPeakPaint();
+}
 
 }  // namespace molarix

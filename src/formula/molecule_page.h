@@ -20,7 +20,7 @@ struct CompanionWindows;
 
 class MoleculePage : public QWidget {
     Q_OBJECT
-public:
+  public:
     MoleculePage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
 
     QLabel* Label7;
@@ -43,7 +43,7 @@ public:
     void ShowMassPeakPaint();
     void ShowMassPeakClick();
 
-private:
+  private:
     ProgramState& state_;
     CompanionWindows& windows_;
     FocusWatcher* focus_;

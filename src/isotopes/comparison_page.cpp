@@ -15,6 +15,7 @@
 #include "common/qt_text.h"
 #include "common/ui_fonts.h"
 #include "common/ui_layout.h"
+#include "common/unselected_entry.h"
 #include "formula/molar_mass.h"
 #include "isotopes/comparison_plot_window.h"
 #include "isotopes/comparison_table.h"
@@ -27,6 +28,7 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     setObjectName(QStringLiteral("TabSheet1"));
     Edit2 = place(new QLineEdit(this), "Edit2", 48, 8, 385, 22);
     Edit2->setFont(courierFont(8));
+    keepUnselectedOnEntry(Edit2);
     Label8 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit2), "Label8", 8, 12);
 
     // The form gives the grid five columns of width 46; start-up makes them six.
@@ -46,8 +48,10 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     Label9 = place(new QLabel(QStringLiteral("Häufigkeit"), this), "Label9", 374, 64);
     Edit3 = place(new QLineEdit(this), "Edit3", 302, 82, 44, 21);
     Edit4 = place(new QLineEdit(this), "Edit4", 376, 81, 55, 21);
-    Button3 = place(new QPushButton(QStringLiteral("&Hinzufügen"), this), "Button3", 302, 105, 64, 19);
-    Button4 = place(new QPushButton(QStringLiteral("&Entfernen"), this), "Button4", 369, 105, 64, 19);
+    Button3 =
+        place(new QPushButton(QStringLiteral("&Hinzufügen"), this), "Button3", 302, 105, 64, 19);
+    Button4 =
+        place(new QPushButton(QStringLiteral("&Entfernen"), this), "Button4", 369, 105, 64, 19);
     ListBox2 = place(new QListWidget(this), "ListBox2", 301, 128, 131, 233);
     ListBox2->setFont(courierFont(8));
 
@@ -57,7 +61,8 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     connect(Button3, &QPushButton::clicked, this, &ComparisonPage::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &ComparisonPage::Button4Click);
     for (QLineEdit* e : {Edit2, Edit3, Edit4}) e->installEventFilter(this);
-    focus_->watch(this, [this] { TabSheet1Enter(); }, [this] { TabSheet1Exit(); });
+    focus_->watch(
+        this, [this] { TabSheet1Enter(); }, [this] { TabSheet1Exit(); });
 }
 
 void ComparisonPage::setGridColumns() {
@@ -106,13 +111,21 @@ void ComparisonPage::vergleichen(const QString& text) {
     if (windows_.form12) windows_.form12->PaintBox1Paint();
 }
 
-void ComparisonPage::Edit2Change() { vergleichen(Edit2->text()); }
+void ComparisonPage::Edit2Change() {
+    vergleichen(Edit2->text());
+}
 
-void ComparisonPage::Edit2KeyPress() { Edit3->setFocus(); }
+void ComparisonPage::Edit2KeyPress() {
+    Edit3->setFocus();
+}
 
-void ComparisonPage::Edit3KeyPress() { Edit4->setFocus(); }
+void ComparisonPage::Edit3KeyPress() {
+    Edit4->setFocus();
+}
 
-void ComparisonPage::Edit4KeyPress() { Button3Click(); }
+void ComparisonPage::Edit4KeyPress() {
+    Button3Click();
+}
 
 void ComparisonPage::Button3Click() {
     // Texts that do not convert read as 0, and a peak of mass or abundance 0 is not taken.
@@ -142,9 +155,8 @@ void ComparisonPage::Button4Click() {
 
 void ComparisonPage::TabSheet1Enter() {
     if (windows_.form12) {
-        windows_.form12->setWindowTitle(
-            QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
-        windows_.form12->show();
+        windows_.form12->showFor(
+            this, QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
     }
     Edit3->setFocus();
     Edit2->setText(fromLatin1(state_.formel.formel));

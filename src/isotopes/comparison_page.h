@@ -20,7 +20,7 @@ struct CompanionWindows;
 
 class ComparisonPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     ComparisonPage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
 
     // Start-up: six columns of the comparison grid with their widths.
@@ -51,11 +51,11 @@ public:
     void Button3Click();
     void Button4Click();
 
-protected:
+  protected:
     // The Enter key in the three fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void setTableCell(int col, int row, const std::string& text);
 
     ProgramState& state_;

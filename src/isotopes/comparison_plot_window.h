@@ -2,6 +2,7 @@
 // The plot window: observed against calculated peaks, row by row. It keeps no data of its
 // own; every paint draws the alignment as it stands.
 
+#include <QPointer>
 #include <QWidget>
 
 namespace molarix {
@@ -11,7 +12,7 @@ struct SpectrumState;
 
 class TForm12 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm12(const SpectrumState& spektrum, QWidget* parent = nullptr);
 
     // The drawing area, filling the client area.
@@ -19,6 +20,16 @@ public:
 
     // Draws the plot now; the pages call it right after every alignment.
     void PaintBox1Paint();
+
+    // Shows the window beside a page under its caption. The window never takes the focus
+    // from the page's window.
+    void showFor(QWidget* page, const QString& caption);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QPointer<QWidget> pageWindow_;  // the window of the page that showed it last
 };
 
 }  // namespace molarix

@@ -11,7 +11,9 @@ std::string cut(std::string text, std::size_t n) {
     if (text.size() > n) text.resize(n);
     return text;
 }
-std::string fixed(long double x, int w, int d) { return cut(formatFixed(x, w, d), 12); }
+std::string fixed(long double x, int w, int d) {
+    return cut(formatFixed(x, w, d), 12);
+}
 
 }  // namespace
 

@@ -36,8 +36,8 @@ int observedCount(const SpectrumState& s) {
 bool addObservedPeak(SpectrumState& s, std::int64_t masse, Real48 haeufigkeit) {
     if (!(static_cast<long double>(haeufigkeit) > 0) || masse <= 0) return false;
     if (!Beobachtet::contains(s.beobachtetindex)) return false;
-    s.beobachtet[s.beobachtetindex] = peak{Real48(static_cast<long double>(masse)),
-                                           static_cast<long double>(haeufigkeit)};
+    s.beobachtet[s.beobachtetindex] =
+        peak{Real48(static_cast<long double>(masse)), static_cast<long double>(haeufigkeit)};
     ++s.beobachtetindex;
     return true;
 }
@@ -64,8 +64,8 @@ void spektrumwerte(SpectrumState& s) {
     for (int i = 1; i <= kSpectrumValuesUpTo; ++i) {
         const peak& p = s.beobachtet[i];
         weights = static_cast<long double>(weights) + p.haeufigkeit;
-        products = static_cast<long double>(products) +
-                   static_cast<long double>(p.masse) * p.haeufigkeit;
+        products =
+            static_cast<long double>(products) + static_cast<long double>(p.masse) * p.haeufigkeit;
     }
     if (static_cast<long double>(weights) > 0) {
         s.mittelmasse = static_cast<long double>(products) / static_cast<long double>(weights);
@@ -93,8 +93,8 @@ void ausrichten(SpectrumState& s, const Peaktabelle& peaktabelle) {
 
     // First estimate of the rows from the indexes; at least as long as either list.
     const long long shift = rb - rc;
-    long double rows = shift > 0 ? std::max<long long>(nc + shift, nb)
-                                 : std::max<long long>(nb - shift, nc);
+    long double rows =
+        shift > 0 ? std::max<long long>(nc + shift, nb) : std::max<long long>(nb - shift, nc);
 
     s.expbins.fill(peak{});
     s.simbins.fill(peak{});

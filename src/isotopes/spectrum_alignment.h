@@ -13,9 +13,9 @@
 
 namespace molarix {
 
-inline constexpr int kObservedSize = 300;     // beobachtet
-inline constexpr int kBinCount = 300;         // expbins, simbins
-inline constexpr int kAlignedRows = 250;      // vergleichexp, vergleichsim
+inline constexpr int kObservedSize = 300;       // beobachtet
+inline constexpr int kBinCount = 300;           // expbins, simbins
+inline constexpr int kAlignedRows = 250;        // vergleichexp, vergleichsim
 inline constexpr int kSpectrumValuesUpTo = 25;  // entries that count for the base and mean
 
 using Beobachtet = Table<peak, kObservedSize, 1>;
@@ -57,8 +57,9 @@ void spektrumwerte(SpectrumState& s);
 
 // Lines beobachtet up with the calculated pattern, row by row, into vergleichexp and
 // vergleichsim. Nominal positions are Round(masse - first masse) + 1, halves to the even
-// neighbour (a peak 2.5 above the first lands on position 3, one 3.5 above on 5); a later entry on the same position
-// replaces the earlier one; an entry lighter than its list's first one is left out.
+// neighbour (a peak 2.5 above the first lands on position 3, one 3.5 above on 5); a later
+// entry on the same position replaces the earlier one; an entry lighter than its list's
+// first one is left out.
 //
 // The tables keep their sizes: a position beyond the 300th is not stored and the rows stop
 // at the 250th, so a spectrum spread over more mass units than that shows the rows that

@@ -57,7 +57,8 @@ TEST(CliVergleich, TextShowsTheComparisonTable) {
               " 1      0.0   0.0   35.0 100.0  -100.00\n"
               " 2      0.0   0.0    0.0   0.0     0.00\n"
               " 3      0.0   0.0   37.0  32.0   -32.00\n"
-              "                                " + std::string(sum) + "\n");
+              "                                " +
+                  std::string(sum) + "\n");
 }
 
 TEST(CliVergleich, RefusalsGoToStderr) {

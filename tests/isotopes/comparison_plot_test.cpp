@@ -23,10 +23,10 @@ TEST(ComparisonPlot, ThreeRowsAtTheStoredWindowSize) {
     // 193 x 616: P = 536, Q = 183, S = 45, baseline 576; 50 % rises 268 pixels.
     const SpectrumState s = rows({{100, 50}, {0, 100}, {0, 0}});
     const std::vector<PlotLine> want = {
-        {kRed, 29, 576, 29, 40},    {kBlue, 35, 576, 35, 308}, {kGreen, 32, 576, 32, 581},
-        {kBlue, 80, 576, 80, 40},   {kGreen, 77, 576, 77, 581},  // row 2: calculated only
+        {kRed, 29, 576, 29, 40},      {kBlue, 35, 576, 35, 308},  {kGreen, 32, 576, 32, 581},
+        {kBlue, 80, 576, 80, 40},     {kGreen, 77, 576, 77, 581},  // row 2: calculated only
         {kGreen, 122, 576, 122, 581},                              // row 3: the tick alone
-        {kGreen, 27, 576, 122, 576}, {kGreen, 27, 576, 27, 581}, {kGreen, 122, 576, 122, 581},
+        {kGreen, 27, 576, 122, 576},  {kGreen, 27, 576, 27, 581}, {kGreen, 122, 576, 122, 581},
     };
     EXPECT_EQ(comparisonPlot(s, 193, 616), want);
 }

@@ -16,7 +16,8 @@ using Peaks = std::vector<std::pair<long double, long double>>;  // (mass, abund
 void setObserved(SpectrumState& s, const Peaks& peaks) {
     s = SpectrumState{};
     int i = 1;
-    for (auto [m, h] : peaks) s.beobachtet[i++] = peak{Real48(m), static_cast<long double>(Real48(h))};
+    for (auto [m, h] : peaks)
+        s.beobachtet[i++] = peak{Real48(m), static_cast<long double>(Real48(h))};
     s.beobachtetindex = i;
 }
 
@@ -40,7 +41,9 @@ struct AlignCase {
     std::vector<Row> expected;  // rows 1..rows
 };
 
-void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Alignment : public ::testing::TestWithParam<AlignCase> {};
 
@@ -55,12 +58,15 @@ TEST_P(Alignment, RowsMatch) {
     long double sum = 0;
     for (int i = 1; i <= kAlignedRows; ++i) {
         SCOPED_TRACE(i);
-        const Row want = i <= c.rows ? c.expected[static_cast<std::size_t>(i - 1)] : Row{0, 0, 0, 0};
+        const Row want =
+            i <= c.rows ? c.expected[static_cast<std::size_t>(i - 1)] : Row{0, 0, 0, 0};
         const peak& e = s.vergleichexp[i];
         const peak& m = s.vergleichsim[i];
-        EXPECT_EQ(static_cast<long double>(e.masse), static_cast<long double>(Real48(want.expMasse)));
+        EXPECT_EQ(static_cast<long double>(e.masse),
+                  static_cast<long double>(Real48(want.expMasse)));
         EXPECT_NEAR(e.haeufigkeit, want.expH, 1e-12L);
-        EXPECT_EQ(static_cast<long double>(m.masse), static_cast<long double>(Real48(want.simMasse)));
+        EXPECT_EQ(static_cast<long double>(m.masse),
+                  static_cast<long double>(Real48(want.simMasse)));
         EXPECT_NEAR(m.haeufigkeit, want.simH, 1e-12L);
         sum += (want.expH - want.simH) * (want.expH - want.simH);
     }

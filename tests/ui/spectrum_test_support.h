@@ -3,6 +3,7 @@
 // bromine added, starting the program, moving into a page as a user does, reading a plot.
 
 #include <QImage>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
@@ -35,15 +36,19 @@ inline std::unique_ptr<AllWindows> startProgram(WorkFolder& folder) {
     return w;
 }
 
-// Selects the page's tab and clicks into one of its fields, as a user moves onto a page.
-// The plot window that the page shows may take the activation (the offscreen platform
-// activates every window it shows); the main window is made active again, so that the
-// keys go on to the page.
+// Clicks the page's tab: the tab bar takes the focus, the page comes to the front.
+inline void clickTab(TForm1& f, QWidget* page) {
+    QTabBar* bar = f.PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(f.PageControl1->indexOf(page)).center());
+}
+
+// Clicks the page's tab and then into one of its fields, as a user moves onto a page. The
+// plot window that the page shows leaves the activation with the main window (the
+// offscreen platform activates every window it shows; the plot window hands it back).
 [[nodiscard]] inline bool enterPage(TForm1& f, QWidget* page, QWidget* field) {
-    f.PageControl1->setCurrentWidget(page);
+    clickTab(f, page);
     QTest::mouseClick(field, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    f.activateWindow();
     // The page's enter handler may have moved the focus on to another of its fields.
     return QTest::qWaitForWindowActive(&f) && page->isAncestorOf(QApplication::focusWidget());
 }
@@ -54,7 +59,9 @@ inline const QRgb kBluePixel = qRgb(0, 0, 255);
 inline const QRgb kWhitePixel = qRgb(255, 255, 255);
 
 // The widget as it paints itself now, pixel for pixel.
-inline QImage paintedImage(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+inline QImage paintedImage(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 inline bool allWhite(const QImage& img) {
     for (int y = 0; y < img.height(); ++y)

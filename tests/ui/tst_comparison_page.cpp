@@ -37,7 +37,7 @@ void typePeak(ComparisonPage& v, const char* mass, const char* abundance) {
 class ComparisonPageTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Without observed peaks the table lists the pattern, the observed side at 0.0 and
     // the negated abundances; the sum row holds the sum of their squares.
     void patternAloneAgainstNoObservedPeaks() {
@@ -98,6 +98,24 @@ private slots:
         QCOMPARE(row(v.StringGrid4, 3).mid(0, 3), (QStringList{" 3", "  37.0", " 32.0"}));
         QCOMPARE(cell(v.StringGrid4, 5, 3), QStringLiteral("   0.00"));
         QVERIFY(v.Edit3->hasFocus());
+    }
+
+    // Coming back into the formula with Shift+Tab selects nothing: typing goes on at its end.
+    void formulaFieldIsNotSelectedOnEntry() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        v.Edit2->setText(QStringLiteral("Cl"));
+        QVERIFY(v.Edit3->hasFocus());
+        QTest::keyClick(v.Edit3, Qt::Key_Backtab);
+        QVERIFY(v.Edit2->hasFocus());
+        QCOMPARE(v.Edit2->selectedText(), QString());
+        QTest::keyClicks(v.Edit2, "2");
+        QCOMPARE(v.Edit2->text(), QStringLiteral("Cl2"));
+        QCOMPARE(cell(v.StringGrid4, 3, 5), QStringLiteral("  73.9"));  // 70, 72, 74 nominal
     }
 
     // A peak whose mass or abundance reads as 0 is not taken; the fields keep their texts.
@@ -228,6 +246,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
         QCOMPARE(plot.PaintBox1->size(), QSize(193, 616));
         QVERIFY(allWhite(paintedImage(plot.PaintBox1)));
+        f.activateWindow();  // shown here by hand, not by a page
+        QVERIFY(QTest::qWaitForWindowActive(&f));
 
         ComparisonPage& v = *f.TabSheet1;
         QVERIFY(enterPage(f, &v, v.Edit2));
@@ -243,15 +263,15 @@ private slots:
         // 100 % rises 536 pixels, 50 % 268, 31.996 % trunc(171.50) = 171. The baseline,
         // drawn last, covers the bars' first pixel.
         const Pixel pixels[] = {
-            {29, 575, kRedPixel},    {29, 41, kRedPixel},     {29, 40, kWhitePixel},
-            {35, 575, kBluePixel},   {35, 41, kBluePixel},    {35, 40, kWhitePixel},
-            {119, 575, kRedPixel},   {119, 309, kRedPixel},   {119, 308, kWhitePixel},
-            {125, 575, kBluePixel},  {125, 406, kBluePixel},  {125, 405, kWhitePixel},
-            {29, 576, kGreenPixel},  {125, 576, kBluePixel},  // beyond the axis end
-            {74, 576, kGreenPixel},  {80, 575, kWhitePixel},  {74, 575, kWhitePixel},
-            {32, 577, kGreenPixel},  {32, 580, kGreenPixel},  {32, 581, kWhitePixel},
-            {77, 580, kGreenPixel},  {27, 576, kGreenPixel},  {27, 580, kGreenPixel},
-            {26, 576, kWhitePixel},  {122, 576, kGreenPixel}, {123, 576, kWhitePixel},
+            {29, 575, kRedPixel},   {29, 41, kRedPixel},     {29, 40, kWhitePixel},
+            {35, 575, kBluePixel},  {35, 41, kBluePixel},    {35, 40, kWhitePixel},
+            {119, 575, kRedPixel},  {119, 309, kRedPixel},   {119, 308, kWhitePixel},
+            {125, 575, kBluePixel}, {125, 406, kBluePixel},  {125, 405, kWhitePixel},
+            {29, 576, kGreenPixel}, {125, 576, kBluePixel},  // beyond the axis end
+            {74, 576, kGreenPixel}, {80, 575, kWhitePixel},  {74, 575, kWhitePixel},
+            {32, 577, kGreenPixel}, {32, 580, kGreenPixel},  {32, 581, kWhitePixel},
+            {77, 580, kGreenPixel}, {27, 576, kGreenPixel},  {27, 580, kGreenPixel},
+            {26, 576, kWhitePixel}, {122, 576, kGreenPixel}, {123, 576, kWhitePixel},
             {29, 577, kWhitePixel},
         };
         for (const Pixel& px : pixels) {
@@ -272,18 +292,21 @@ private slots:
         QCOMPARE(img.pixel(20, 273), kWhitePixel);
     }
 
-    // Activating the plot window is not leaving the page: the window stays, and coming
-    // back to the main window does not enter the page again.
-    void plotWindowStaysWhenItIsActivated() {
+    // The plot window never takes the focus; another window that does (here the About
+    // window) is not leaving the page: the plot window stays, and coming back to the main
+    // window does not enter the page again.
+    void otherWindowsLeaveThePageAndThePlotAlone() {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
         TForm1& f = *w->form1;
         ComparisonPage& v = *f.TabSheet1;
         QVERIFY(enterPage(f, &v, v.Edit2));
+        QVERIFY(f.isActiveWindow());
         QTest::keyClicks(v.Edit3, "12");
-        w->form12->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->form12.get()));
+        w->form10->show();
+        w->form10->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->form10.get()));
         QVERIFY(w->form12->isVisible());
         f.state().formel.formel = "Cl";  // an enter would take this over into the field
         f.activateWindow();

@@ -60,7 +60,7 @@ std::map<int, long double> bruteForce(const PseTabelle& pse,
 class MoleculePageTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Every keystroke calculates: 'H', 'H2', 'H2O' each leave their own peak list.
     void typingCalculatesAtEveryKeystroke() {
         WorkFolder folder;
@@ -113,8 +113,10 @@ private slots:
             if (pct < 0.02L) continue;
             QVERIFY2(got.count(m), qPrintable(QString::number(m)));
             QVERIFY2(std::fabs(got[m] - static_cast<double>(pct)) < 1e-2,
-                     qPrintable(QStringLiteral("%1: %2 against %3").arg(m).arg(got[m]).arg(
-                         static_cast<double>(pct))));
+                     qPrintable(QStringLiteral("%1: %2 against %3")
+                                    .arg(m)
+                                    .arg(got[m])
+                                    .arg(static_cast<double>(pct))));
         }
         QCOMPARE(got.size(), size_t{5});  // 156 to 160
     }
@@ -153,6 +155,26 @@ private slots:
         for (int r = 0; r < 4; ++r) QCOMPARE(cell(p.StringGrid3, 0, r), QString());
         QCOMPARE(p.Peak_Box->count(), 0);
         QVERIFY(allWhite(paintedImage(p.ShowMassPeak)));
+    }
+
+    // Going back into the formula with Shift+Tab selects nothing: typing goes on at the
+    // end of the formula.
+    void formulaIsNotSelectedOnEntry() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        MoleculePage& p = *f.Molekel;
+        QVERIFY(enterPage(f, &p, p.Edit1));
+        QTest::keyClicks(p.Edit1, "H2");
+        QTest::mouseClick(p.Peak_Box->viewport(), Qt::LeftButton);
+        QVERIFY(p.Peak_Box->hasFocus());
+        QTest::keyClick(p.Peak_Box, Qt::Key_Backtab);
+        QVERIFY(p.Edit1->hasFocus());
+        QCOMPARE(p.Edit1->selectedText(), QString());
+        QTest::keyClicks(p.Edit1, "O");
+        QCOMPARE(p.Edit1->text(), QStringLiteral("H2O"));
+        QCOMPARE(p.Peak_Box->count(), 3);
     }
 
     void longFormulaIsCalculatedAsItsFirstSixtyCharacters() {
@@ -195,15 +217,16 @@ private slots:
             QRgb colour;
         };
         const Pixel pixels[] = {
-            {26, 151, kRedPixel},   {26, 31, kRedPixel},     {26, 30, kWhitePixel},
-            {133, 151, kRedPixel},  {133, 92, kRedPixel},    {133, 91, kWhitePixel},
-            {25, 100, kWhitePixel}, {27, 100, kWhitePixel},  {80, 151, kWhitePixel},
-            {26, 161, kGreenPixel}, {26, 155, kGreenPixel},  {26, 162, kWhitePixel},
-            {26, 154, kGreenPixel}, {132, 154, kGreenPixel}, {133, 154, kWhitePixel},
-            {133, 155, kGreenPixel}, {26, 152, kWhitePixel}, {80, 153, kWhitePixel},
+            {26, 151, kRedPixel},    {26, 31, kRedPixel},     {26, 30, kWhitePixel},
+            {133, 151, kRedPixel},   {133, 92, kRedPixel},    {133, 91, kWhitePixel},
+            {25, 100, kWhitePixel},  {27, 100, kWhitePixel},  {80, 151, kWhitePixel},
+            {26, 161, kGreenPixel},  {26, 155, kGreenPixel},  {26, 162, kWhitePixel},
+            {26, 154, kGreenPixel},  {132, 154, kGreenPixel}, {133, 154, kWhitePixel},
+            {133, 155, kGreenPixel}, {26, 152, kWhitePixel},  {80, 153, kWhitePixel},
         };
         for (const Pixel& px : pixels) {
-            QVERIFY2(img.pixel(px.x, px.y) == px.colour, qPrintable(QStringLiteral("(%1, %2)").arg(px.x).arg(px.y)));
+            QVERIFY2(img.pixel(px.x, px.y) == px.colour,
+                     qPrintable(QStringLiteral("(%1, %2)").arg(px.x).arg(px.y)));
         }
         // Outside the drawn lines the plot is white.
         int coloured = 0;
