@@ -39,6 +39,8 @@ TForm1::TForm1(QWidget* parent)
     TabSheet3 = new ReactionPage(*state_, windows_);
     TabSheet4 = new FragmentPage(*state_, windows_);
     TabSheet1->setMarkerLine(Molekel->Label1);
+    TabSheet4->setMarkerLine(Molekel->Label1);
+    TabSheet4->setComparison(TabSheet1);
     PageControl1->addTab(PSE_Sheet, QStringLiteral("&PSE"));
     PageControl1->addTab(Molekel, QStringLiteral("&Molekel"));
     PageControl1->addTab(TabSheet1, QStringLiteral("&Vergleich"));
@@ -75,12 +77,16 @@ void TForm1::FormCreate() {
     s.spektrum.vergleichzeilen = 0;
     s.formel.dezimalformel = false;
     s.spektrum.beobachtet.fill(peak{});
+    s.generator.fragmentelemente.fill(fragmentelement{});
+    formelleeren(s.generator.fragmentformel);
     pseinit(s.elemente.pse);
     pseladen(s.elemente.pse);
     PSE_Sheet->setGridHeadings();
     PSE_Sheet->elementzeigen(1);
     TabSheet4->setGridHeadings();
     TabSheet1->setGridColumns();
+    s.generator.toleranz = 0.5L;
+    s.generator.zielmasse = 0;
 }
 
 void TForm1::ExitClick() { close(); }

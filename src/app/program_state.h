@@ -5,6 +5,7 @@
 
 #include "elements/element_table.h"
 #include "formula/formula_scanner.h"
+#include "generator/candidate_search.h"
 #include "isotopes/isotope_pattern.h"
 #include "isotopes/spectrum_alignment.h"
 #include "reaction/batch_calculation.h"
@@ -17,6 +18,7 @@ struct ProgramState {
     IsotopeState isotope;
     SpectrumState spektrum;
     ReactionState reaktion;
+    GeneratorState generator;
 };
 
 }  // namespace molarix

@@ -43,4 +43,7 @@ int ansatzCommand(Context& ctx, const Args& args);
 // Observed spectrum against the pattern of a formula: "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]".
 int vergleichCommand(Context& ctx, const Args& args);
 
+// Candidate sum formulas: "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]".
+int fragmentCommand(Context& ctx, const Args& args);
+
 }  // namespace molarix::cli

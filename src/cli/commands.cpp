@@ -11,6 +11,7 @@ const std::vector<Command>& commands() {
         {"ansatz", "ansatz --zeile TEXT ... [--ausbeute N=W] [--einwaage|--molmenge|--dichte|--konz POS=W]",
          ansatzCommand},
         {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]", vergleichCommand},
+        {"fragment", "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]", fragmentCommand},
     };
     return all;
 }

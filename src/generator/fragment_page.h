@@ -1,27 +1,40 @@
 #pragma once
-// The "&Fragment" page: candidate sum formulas of given elements for a target mass.
+// The "&Fragment" page: candidate sum formulas of given elements for a target mass. The
+// formula names the elements, the ranges grid holds each element's range of counts, and
+// "&Rechne" lists every combination whose mass lies within the tolerance of the target.
+// A click on a hit hands its formula to the comparison of the "&Vergleich" page.
 
 #include <QWidget>
 
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace molarix {
 
+class ComparisonPage;
+class FocusWatcher;
+class HitListModel;
 struct ProgramState;
 struct CompanionWindows;
+struct Trefferliste;
 
 class FragmentPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     FragmentPage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
 
     // Start-up: the headings of the ranges grid.
     void setGridHeadings();
-    // The page control takes the focus: widths of the hit list's first two columns.
-    void PageControl1Enter();
+    // The formula check writes its marker line under the formula of the "&Molekel" page.
+    void setMarkerLine(QLabel* label) { markerLine_ = label; }
+    // The page whose comparison a click on a hit runs.
+    void setComparison(ComparisonPage* page) { comparison_ = page; }
+    // How long a search runs before its progress window appears (half a second).
+    void setProgressDelay(int ms) { progressDelayMs_ = ms; }
 
     QLabel* Label18;
     QLineEdit* Edit11;
@@ -30,12 +43,37 @@ public:
     QLabel* Label20;
     QLineEdit* Edit13;
     QPushButton* Button5;
+    // Rows 1 to 15 belong to the generator's 15 slots; row 0 holds the headings.
     QTableWidget* StringGrid1;
-    QTableWidget* StringGrid2;
+    // The hits, one row each: mass, deviation, formula.
+    QTableView* StringGrid2;
+    HitListModel* hitList() const { return hits_; }
 
-private:
+    void elementtabelleleeren();
+    void ergebnisanzeigen(Trefferliste hits);
+    void Edit11Change();
+    void TabSheet4Enter();
+    void Edit12Change();
+    void Edit13Exit();
+    void Button5Click();
+    void StringGrid2MouseDown();
+    // The page control takes the focus: widths of the hit list's first two columns.
+    void PageControl1Enter();
+
+  protected:
+    // Leaving Edit12 and Edit13, and the mouse pressed on the hit list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void setHitColumnWidths();
+
     ProgramState& state_;
     CompanionWindows& windows_;
+    FocusWatcher* focus_;
+    HitListModel* hits_;
+    QLabel* markerLine_ = nullptr;
+    ComparisonPage* comparison_ = nullptr;
+    int progressDelayMs_ = 500;
 };
 
 }  // namespace molarix

@@ -141,7 +141,7 @@ private slots:
         }
         QCOMPARE(f.PSE_Sheet->findChild<QPushButton*>("Button1")->text(), QStringLiteral("Ü&bernehmen"));
         const std::pair<const char*, QSize> grids[] = {
-            {"PSE_GRID", {4, 11}}, {"StringGrid3", {9, 4}}, {"StringGrid1", {3, 15}}};
+            {"PSE_GRID", {4, 11}}, {"StringGrid3", {9, 4}}, {"StringGrid1", {3, 16}}};
         for (auto [name, size] : grids) {
             auto* g = f.findChild<QTableWidget*>(name);
             QVERIFY2(g, name);
