@@ -52,6 +52,9 @@ TForm1::TForm1(QWidget* parent)
     Button2 = place(new QPushButton(QStringLiteral("Über"), this), "Button2", 376, 432, 105, 25);
     // The tab bar is the first stop of the window's tab order and holds the focus at start,
     // so no page's enter event fires before the user moves into a page.
+    // A click on a tab takes the focus onto the tab bar, so changing pages by mouse fires
+    // no page's enter event either.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     PageControl1->tabBar()->setFocus();
 
     connect(Exit, &QPushButton::clicked, this, &TForm1::ExitClick);

@@ -212,6 +212,23 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Button2));
     }
 
+    // Changing pages by a click on a tab leaves the focus on the tab bar: no enter event.
+    void clickOnATabKeepsTheFocusOnTheTabBar() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        TForm1& f = *w->form1;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        f.TabSheet1->Edit3->setFocus(Qt::MouseFocusReason);
+        QTabBar* bar = f.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(f.PageControl1->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+        QVERIFY(!w->form5->isVisible());  // the picker comes only with the focus on the page
+    }
+
     void aboutWindowComesOnceToTheFrontAndCloses() {
         WorkFolder folder;
         auto w = createWindows();
