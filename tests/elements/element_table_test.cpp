@@ -440,6 +440,9 @@ TEST_F(PseFile, FailedSaveLeavesTheOldFileAsItWas) {
              return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "setrlimit failed";
          },
          "Kapazität der Diskette/Festplatte erschöpft"},
+#ifndef __SANITIZE_ADDRESS__
+        // The sanitizer runtimes need descriptors of their own to check the error's type,
+        // so this case runs in the plain build only.
         {"no file descriptor left",
          [] {
              rlimit limit{};
@@ -451,6 +454,7 @@ TEST_F(PseFile, FailedSaveLeavesTheOldFileAsItWas) {
              return "";
          },
          "Zu viele Dateien geöffnet"},
+#endif
     };
     const auto old = variedTable(10);
     for (const auto& c : cases) {
