@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/cli_text.h"
 #include "common/number_text.h"
 #include "formula/formula_scanner.h"
 #include "formula/molar_mass.h"
@@ -16,41 +17,6 @@ namespace molarix::cli {
 namespace {
 
 constexpr const char* kUsage = "Aufruf: molarix-cli vergleich FORMEL [MASSE:HAEUFIGKEIT ...]\n";
-
-// The formula from the command line (UTF-8) as the program's Latin-1 text; a character
-// beyond Latin-1 becomes '?', which the check and the scanner take as a foreign sign.
-std::string fromUtf8(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (length == 1) {
-            out += c < 0x80 ? static_cast<char>(c) : '?';
-        } else if (length == 2 && i + 1 < utf8.size()) {
-            const unsigned code =
-                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
-            out += code <= 0xFF ? static_cast<char>(code) : '?';
-        } else {
-            out += '?';
-        }
-        i += length;
-    }
-    return out;
-}
-
-std::string toUtf8(const std::string& latin1) {
-    std::string out;
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // "156:100" -> (156, 100). The mass is a whole number, the abundance a number; both must
 // be above 0, as the comparison page takes only such peaks.
@@ -91,13 +57,13 @@ int vergleichCommand(Context& ctx, const Args& args) {
 
     // The comparison page's calculation: check, scan, molar mass, pattern, alignment.
     FormulaState formel;
-    setFormula(formel, fromUtf8(args[0]));
+    setFormula(formel, utf8ToLatin1(args[0]));
     formelleeren(formel);
     const CheckResult check = formelpruefen(formel);
     if (!check.ok()) {
         std::string marker = check.markerLine;
         marker.erase(marker.find_last_not_of(' ') + 1);
-        *ctx.err << toUtf8(formel.formel) << '\n' << marker << '\n';
+        *ctx.err << latin1ToUtf8(formel.formel) << '\n' << marker << '\n';
         return 1;
     }
     formelzerlegen(formel, ctx.pse);
@@ -108,7 +74,7 @@ int vergleichCommand(Context& ctx, const Args& args) {
     for (const std::string& s : pattern.fehlende) {
         const std::size_t first = s.find_first_not_of(' ');
         *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! ("
-                 << toUtf8(first == std::string::npos ? std::string() : s.substr(first)) << ")\n";
+                 << latin1ToUtf8(first == std::string::npos ? std::string() : s.substr(first)) << ")\n";
     }
     ausrichten(spektrum, isotope->peaktabelle);
     const Real48 summe = abweichung(spektrum);
@@ -143,7 +109,7 @@ int vergleichCommand(Context& ctx, const Args& args) {
             line += row[c] + std::string(width[c] - row[c].size(), ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        *ctx.out << toUtf8(line) << '\n';
+        *ctx.out << latin1ToUtf8(line) << '\n';
     }
     return 0;
 }

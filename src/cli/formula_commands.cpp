@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/cli_text.h"
 #include "common/number_text.h"
 #include "formula/formula_scanner.h"
 #include "formula/molar_mass.h"
@@ -14,58 +15,15 @@ namespace molarix::cli {
 
 namespace {
 
-// The program's texts are Latin-1, the command line's UTF-8. A character beyond Latin-1
-// becomes '?', which the formula check and the scanner treat like any other foreign sign.
-std::string toLatin1(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (length == 2 && i + 1 < utf8.size()) {
-            const unsigned code =
-                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
-            out += code <= 0xFF ? static_cast<char>(code) : '?';
-        } else {
-            out += '?';
-        }
-        i += length;
-    }
-    return out;
-}
-
-std::string toUtf8(const std::string& latin1) {
-    std::string out;
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string trimRight(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 // What the molecule page does with a typed formula up to the analysis: formel, empty
 // composition, check, scan, molar mass and fractions. A rejected formula is printed with
 // its marker line, and the command ends there.
 bool scanChecked(Context& ctx, const std::string& text, FormulaState& formula) {
-    setFormula(formula, toLatin1(text));
+    setFormula(formula, utf8ToLatin1(text));
     formelleeren(formula);
     const CheckResult check = formelpruefen(formula);
     if (!check.ok()) {
-        *ctx.err << toUtf8(formula.formel) << '\n' << trimRight(check.markerLine) << '\n';
+        *ctx.err << latin1ToUtf8(formula.formel) << '\n' << trimRight(check.markerLine) << '\n';
         return false;
     }
     formelzerlegen(formula, ctx.pse);
@@ -88,13 +46,13 @@ int molmasseCommand(Context& ctx, const Args& args) {
         nlohmann::json teile = nlohmann::json::array();
         for (int k = 1; k <= entryCount(formula); ++k) {
             const formelteil& t = formula.formelteile[k];
-            teile.push_back({{"symbol", toUtf8(t.symbol.str())},
+            teile.push_back({{"symbol", latin1ToUtf8(t.symbol.str())},
                              {"oz", t.oz},
                              {"anzahl", t.anzahl},
                              {"anzahlreal", t.anzahlreal.toDouble()},
                              {"anteil", t.anteil.toDouble()}});
         }
-        const nlohmann::json j = {{"formel", toUtf8(formula.formel)},
+        const nlohmann::json j = {{"formel", latin1ToUtf8(formula.formel)},
                                   {"molmasse", formula.molmasse.toDouble()},
                                   {"teile", teile}};
         *ctx.out << j.dump(2) << '\n';
@@ -116,7 +74,7 @@ int molmasseCommand(Context& ctx, const Args& args) {
             cell.resize(widths[static_cast<std::size_t>(col)], ' ');
             line += cell;
         }
-        *ctx.out << toUtf8(trimRight(line)) << '\n';
+        *ctx.out << latin1ToUtf8(trimRight(line)) << '\n';
     }
     return 0;
 }
@@ -142,16 +100,16 @@ int musterCommand(Context& ctx, const Args& args) {
                  {"haeufigkeit", static_cast<double>(iso->peaktabelle[i].haeufigkeit)}});
         }
         nlohmann::json fehlende = nlohmann::json::array();
-        for (const auto& s : result.fehlende) fehlende.push_back(toUtf8(s));
+        for (const auto& s : result.fehlende) fehlende.push_back(latin1ToUtf8(s));
         const nlohmann::json j = {
-            {"formel", toUtf8(formula.formel)}, {"peaks", peaks}, {"fehlende", fehlende}};
+            {"formel", latin1ToUtf8(formula.formel)}, {"peaks", peaks}, {"fehlende", fehlende}};
         *ctx.out << j.dump(2) << '\n';
         return 0;
     }
     for (const auto& s : result.fehlende) {
         const std::string symbol = s.substr(
             s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
-        *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! (" << toUtf8(symbol)
+        *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! (" << latin1ToUtf8(symbol)
                  << ")\n";
     }
     for (int i = 1; i <= n; ++i) *ctx.out << peakListLine(i, iso->peaktabelle[i]) << '\n';

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "cli/cli.h"
+#include "cli/cli_text.h"
 #include "common/number_text.h"
 #include "formula/formula_scanner.h"
 #include "generator/candidate_search.h"
@@ -14,46 +15,6 @@ namespace {
 
 constexpr const char* kUsage =
     "Aufruf: molarix-cli fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]\n";
-
-// The command line is UTF-8, the program's texts Latin-1; beyond Latin-1 a character
-// becomes '?', which the check and the scanner treat like any other foreign sign.
-std::string fromUtf8(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (length == 2 && i + 1 < utf8.size()) {
-            const unsigned code =
-                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
-            out += code <= 0xFF ? static_cast<char>(code) : '?';
-        } else {
-            out += '?';
-        }
-        i += length;
-    }
-    return out;
-}
-
-std::string toUtf8(const std::string& latin1) {
-    std::string out;
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string trimRight(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 struct Options {
     std::string formel;
@@ -102,10 +63,10 @@ int fragmentCommand(Context& ctx, const Args& args) {
     // grid holds them, every row without an element emptied; then the search.
     FormulaState f;
     formelleeren(f);
-    setFormula(f, fromUtf8(o.formel));
+    setFormula(f, utf8ToLatin1(o.formel));
     const CheckResult check = formelpruefen(f);
     if (!check.ok()) {
-        *ctx.err << toUtf8(f.formel) << '\n' << trimRight(check.markerLine) << '\n';
+        *ctx.err << latin1ToUtf8(f.formel) << '\n' << trimRight(check.markerLine) << '\n';
         return 1;
     }
     formelzerlegen(f, ctx.pse);
@@ -154,7 +115,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
                 {"masse", m.toDouble()},
                 {"abweichung", abweichung.toDouble()},
                 {"formel",
-                 toUtf8(formelaufbereiten(f.formelteile, hits.counts(i), hits.slotCount))},
+                 latin1ToUtf8(formelaufbereiten(f.formelteile, hits.counts(i), hits.slotCount))},
                 {"anzahlen", anzahlen}};
             *ctx.out << (i ? ",\n    " : "\n    ") << hit.dump();
         }
@@ -165,7 +126,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
         const Real48 m = hits.masse(i);
         *ctx.out << trimRight(
                         hitMassText(m) + hitDeviationText(m, g.zielmasse) +
-                        toUtf8(formelaufbereiten(f.formelteile, hits.counts(i), hits.slotCount)))
+                        latin1ToUtf8(formelaufbereiten(f.formelteile, hits.counts(i), hits.slotCount)))
                  << '\n';
     }
     return 0;

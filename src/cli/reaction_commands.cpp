@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_text.h"
 #include "common/number_text.h"
 #include "common/run_error.h"
 #include "reaction/batch_calculation.h"
@@ -19,44 +20,6 @@ namespace {
 constexpr const char* kUsage =
     "Aufruf: molarix-cli ansatz --zeile TEXT ... [--ausbeute N=WERT ...] "
     "[--einwaage POS=WERT | --molmenge POS=WERT] [--dichte POS=WERT ...] [--konz POS=WERT ...]\n";
-
-// The command line is UTF-8, the program's texts are Latin-1; a character beyond Latin-1
-// becomes '?'.
-std::string toLatin1(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (length == 2 && i + 1 < utf8.size()) {
-            const unsigned code =
-                ((c & 0x1FU) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3FU);
-            out += code <= 0xFF ? static_cast<char>(code) : '?';
-        } else {
-            out += '?';
-        }
-        i += length;
-    }
-    return out;
-}
-
-std::string fromLatin1(const std::string& latin1) {
-    std::string out;
-    for (char ch : latin1) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // "POS=WERT" (or "N=WERT"): a whole number, '=', a number in the strict reading.
 struct Assignment {
@@ -95,7 +58,7 @@ std::optional<Options> parse(const Args& args, std::ostream& err) {
                 err << "Höchstens " << kReactionLines << " Zeilen\n" << kUsage;
                 return std::nullopt;
             }
-            o.zeilen.push_back(toLatin1(value));
+            o.zeilen.push_back(utf8ToLatin1(value));
             continue;
         }
         const std::optional<Assignment> a = assignment(value);
@@ -150,7 +113,7 @@ void printJson(const ReactionState& r, std::ostream& out) {
         const substanz& s = r.ansatz[i];
         const std::optional<long double> v = volumen(s);
         substanzen.push_back({
-            {"formeltext", fromLatin1(s.formeltext.str())},
+            {"formeltext", latin1ToUtf8(s.formeltext.str())},
             {"zeile", s.zeile},
             {"molgewicht", s.molgewicht.toDouble()},
             {"ueberschuss", s.ueberschuss.toDouble()},
@@ -177,7 +140,7 @@ void printGrid(const ReactionState& r, std::ostream& out) {
         const long double einwaage = s.einwaage;
         const std::optional<long double> v = volumen(s);
         columns.push_back({
-            fromLatin1(s.formeltext.str()),
+            latin1ToUtf8(s.formeltext.str()),
             formatFixed(s.molgewicht, 8, 3),
             formatFixed(s.ueberschuss, 8, 3),
             formatFixed(s.stoech, 8, 3),
