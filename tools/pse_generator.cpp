@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "common/number_text.h"
-#include "common/run_error.h"
+#include "core/number_text.h"
+#include "core/run_error.h"
 #include "elements/element_table.h"
 
 namespace {

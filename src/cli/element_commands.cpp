@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "common/number_text.h"
+#include "core/number_text.h"
 
 namespace molarix::cli {
 

@@ -4,11 +4,11 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "cli/cli_text.h"
-#include "common/number_text.h"
+#include "core/text8.h"
+#include "core/number_text.h"
 #include "formula/formula_scanner.h"
 #include "formula/molar_mass.h"
-#include "formula/peak_list.h"
+#include "isotopes/peak_list.h"
 #include "isotopes/isotope_pattern.h"
 
 namespace molarix::cli {

@@ -4,8 +4,8 @@
 #include <regex>
 
 #include "cli/cli.h"
-#include "cli/cli_text.h"
-#include "common/number_text.h"
+#include "core/text8.h"
+#include "core/number_text.h"
 #include "formula/formula_scanner.h"
 #include "generator/candidate_search.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "common/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 

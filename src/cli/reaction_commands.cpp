@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/cli_text.h"
-#include "common/number_text.h"
-#include "common/run_error.h"
+#include "core/text8.h"
+#include "core/number_text.h"
+#include "core/run_error.h"
 #include "reaction/batch_calculation.h"
 
 namespace molarix::cli {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../fixture_elements.h"
+#include "fixture_elements.h"
 #include "cli_support.h"
-#include "formula/peak_list.h"
+#include "isotopes/peak_list.h"
 #include "isotopes/isotope_pattern.h"
 
 namespace molarix {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../fixture_elements.h"
+#include "fixture_elements.h"
 #include "cli_support.h"
 
 namespace molarix {

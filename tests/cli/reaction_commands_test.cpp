@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "../fixture_elements.h"
+#include "fixture_elements.h"
 #include "cli_support.h"
 
 namespace molarix {

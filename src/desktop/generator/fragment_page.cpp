@@ -1,0 +1,254 @@
+#include "generator/fragment_page.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "program_state.h"
+#include "widgets/companion_windows.h"
+#include "widgets/focus_watcher.h"
+#include "core/number_text.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
+#include "generator/candidate_search.h"
+#include "generator/hit_list_model.h"
+#include "generator/search_progress.h"
+#include "isotopes/comparison_page.h"
+#include "isotopes/comparison_plot_window.h"
+
+namespace molarix {
+
+namespace {
+
+// The ranges grid: the headings row and the slots' 15 rows, so that the fifteenth element
+// can be seen and edited like the others.
+constexpr int kRangeRows = kFragmentSlots + 1;
+
+}  // namespace
+
+FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      windows_(windows),
+      focus_(new FocusWatcher(this)),
+      hits_(new HitListModel(this)) {
+    setObjectName(QStringLiteral("TabSheet4"));
+    Edit11 = place(new QLineEdit(this), "Edit11", 48, 8, 385, 22);
+    Edit11->setFont(courierFont(8));
+    Label18 =
+        place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit11), "Label18", 8, 12);
+    Edit12 = place(new QLineEdit(this), "Edit12", 48, 45, 56, 21);
+    Label19 =
+        place(buddyLabel(new QLabel(QStringLiteral("&Masse"), this), Edit12), "Label19", 8, 49);
+    // A little right of the form's 162 so that the label "&Toleranz:" never runs into it.
+    Edit13 = place(new QLineEdit(this), "Edit13", 170, 45, 57, 21);
+    Label20 = place(buddyLabel(new QLabel(QStringLiteral("&Toleranz:"), this), Edit13), "Label20",
+                    114, 49);
+    Button5 = place(new QPushButton(QStringLiteral("&Rechne"), this), "Button5", 354, 43, 79, 25);
+
+    StringGrid1 = place(new QTableWidget(kRangeRows, 3, this), "StringGrid1", 48, 85, 171, 282);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(50);
+    StringGrid1->setTabKeyNavigation(true);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setFont(courierFont(8));
+    // Rows low enough for the headings and all 15 slots to fit the grid's height, and the
+    // headings shown whole rather than cut short with an ellipsis.
+    StringGrid1->verticalHeader()->setMinimumSectionSize(17);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(17);
+    StringGrid1->setTextElideMode(Qt::ElideNone);
+    StringGrid1->setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // The headings row and the symbol column are fixed: shaded and not editable, so that
+    // no typing can make a row without an element look like one with an element.
+    auto fixedCell = [this](int col, int row) {
+        auto* item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(palette().button());
+        StringGrid1->setItem(row, col, item);
+    };
+    for (int row = 0; row < kRangeRows; ++row) fixedCell(0, row);
+    for (int col = 1; col < 3; ++col) fixedCell(col, 0);
+
+    StringGrid2 = place(new QTableView(this), "StringGrid2", 230, 85, 203, 282);
+    StringGrid2->setModel(hits_);
+    StringGrid2->horizontalHeader()->hide();
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->horizontalHeader()->setDefaultSectionSize(200);
+    // Rows of one fixed height: the view then places millions of them without measuring.
+    StringGrid2->verticalHeader()->setMinimumSectionSize(13);
+    StringGrid2->verticalHeader()->setDefaultSectionSize(13);
+    StringGrid2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid2->setShowGrid(false);
+    StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid2->setWordWrap(false);
+    StringGrid2->setTextElideMode(Qt::ElideNone);
+    StringGrid2->setFont(courierFont(8));
+
+    chainTabOrder({Edit11, Edit12, Edit13, StringGrid1, Button5, StringGrid2});
+
+    connect(Edit11, &QLineEdit::textChanged, this, &FragmentPage::Edit11Change);
+    connect(Button5, &QPushButton::clicked, this, &FragmentPage::Button5Click);
+    Edit11->installEventFilter(this);
+    Edit12->installEventFilter(this);
+    Edit13->installEventFilter(this);
+    StringGrid2->viewport()->installEventFilter(this);
+    focus_->watch(this, [this] { TabSheet4Enter(); });
+}
+
+void FragmentPage::setGridHeadings() {
+    setCell(StringGrid1, 0, 0, QStringLiteral("Element"));
+    setCell(StringGrid1, 1, 0, QStringLiteral(" von "));
+    setCell(StringGrid1, 2, 0, QStringLiteral(" bis"));
+}
+
+void FragmentPage::setHitColumnWidths() {
+    StringGrid2->setColumnWidth(0, 80);
+    StringGrid2->setColumnWidth(1, 60);
+}
+
+void FragmentPage::PageControl1Enter() {
+    setHitColumnWidths();
+}
+
+void FragmentPage::elementtabelleleeren() {
+    for (int row = 1; row <= kFragmentSlots; ++row) {
+        for (int col = 0; col < 3; ++col) setCell(StringGrid1, col, row, QString());
+    }
+}
+
+void FragmentPage::Edit11Change() {
+    FormulaState& f = state_.formel;
+    GeneratorState& g = state_.generator;
+    formelleeren(f);
+    elementtabelleleeren();
+    setFormula(f, toLatin1(Edit11->text()));
+    const CheckResult check = formelpruefen(f);
+    if (markerLine_) markerLine_->setText(fromLatin1(check.markerLine));
+    if (!check.ok()) {
+        g.fragmentformel = f;  // no elements
+        return;
+    }
+    formelzerlegen(f, state_.elemente.pse);
+    fragmentvorbereiten(g, f, state_.elemente.pse);
+    g.fragmentformel = f;
+    // A formula of more than 15 elements shows the 15 the generator has room for; the
+    // search then says that it cannot take the formula.
+    for (int i = 1; i <= kFragmentSlots && f.formelteile[i].anzahl > 0; ++i) {
+        const fragmentelement& e = g.fragmentelemente[i];
+        setCell(StringGrid1, 0, i, fromLatin1(f.formelteile[i].symbol.str()));
+        setCell(StringGrid1, 1, i, fromLatin1(formatInt(e.von, 5)));
+        setCell(StringGrid1, 2, i, fromLatin1(formatInt(e.bis, 5)));
+    }
+}
+
+void FragmentPage::TabSheet4Enter() {
+    GeneratorState& g = state_.generator;
+    g.zielmasse = state_.spektrum.mittelmasse;
+    Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
+    Edit13->setText(fromLatin1(formatFixed(g.toleranz, 6, 4)));
+}
+
+// A text that is not one number reads as 0, which the field then shows.
+void FragmentPage::Edit12Change() {
+    GeneratorState& g = state_.generator;
+    g.zielmasse = readReal(toLatin1(Edit12->text())).value_or(0.0L);
+    Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
+}
+
+void FragmentPage::Edit13Exit() {
+    GeneratorState& g = state_.generator;
+    g.toleranz = readReal(toLatin1(Edit13->text())).value_or(0.0L);
+    Edit13->setText(fromLatin1(formatFixed(g.toleranz, 8, 3)));
+}
+
+void FragmentPage::Button5Click() {
+    GeneratorState& g = state_.generator;
+    for (int row = 1; row <= kFragmentSlots; ++row) {
+        fragmentelement& e = g.fragmentelemente[row];
+        if (cell(StringGrid1, 0, row).isEmpty()) {
+            e = fragmentelement{};
+            continue;
+        }
+        // Counts below 0 or above 200 have no place in the tables: the range is cut to
+        // what it can use, and the grid shows the range searched.
+        const auto [von, bis] = clampRange(readInteger(toLatin1(cell(StringGrid1, 1, row))),
+                                           readInteger(toLatin1(cell(StringGrid1, 2, row))));
+        e.von = von;
+        setCell(StringGrid1, 1, row, fromLatin1(formatInt(e.von, 5)));
+        e.bis = bis;
+        setCell(StringGrid1, 2, row, fromLatin1(formatInt(e.bis, 5)));
+    }
+    vielfacheberechnen(g, g.fragmentformel);
+    std::optional<Trefferliste> hits;
+    {
+        SearchProgressWindow progress(window(), progressDelayMs_);
+        hits = kandidatensuche(g, g.fragmentformel, [&progress](double f) { return progress(f); });
+    }
+    // A search stopped by the user shows nothing new, like one that failed.
+    if (hits) ergebnisanzeigen(std::move(*hits));
+}
+
+void FragmentPage::ergebnisanzeigen(Trefferliste hits) {
+    const GeneratorState& g = state_.generator;
+    hits_->showHits(std::move(hits), g.fragmentformel.formelteile, g.zielmasse);
+    setHitColumnWidths();
+}
+
+void FragmentPage::StringGrid2MouseDown() {
+    const QModelIndex current = StringGrid2->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    QString s = hits_->text(2, row);
+    s.remove(QLatin1Char(' '));
+    if (windows_.form12) windows_.form12->show();
+    if (comparison_) {
+        comparison_->Edit2->setText(s);
+        comparison_->vergleichen(s);
+    }
+}
+
+bool FragmentPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit11 && event->type() == QEvent::FocusIn) {
+        // The formula is not selected on entry (a field entered by Tab selects its text):
+        // typing goes on where the cursor is.
+        Edit11->event(event);
+        Edit11->deselect();
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Another window taking over leaves the focus where it was, as far as the page is
+        // concerned; only a move to another control counts as leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == Edit12) Edit12Change();
+            if (watched == Edit13) Edit13Exit();
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == StringGrid2->viewport()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            // The grid moves its selection to the clicked cell before the handler runs.
+            const QModelIndex index = StringGrid2->indexAt(mouse->position().toPoint());
+            if (index.isValid()) StringGrid2->setCurrentIndex(index);
+            StringGrid2MouseDown();
+            return false;
+        }
+        // Other buttons leave the selection as it was.
+        StringGrid2MouseDown();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace molarix

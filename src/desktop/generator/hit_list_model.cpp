@@ -1,0 +1,56 @@
+#include "generator/hit_list_model.h"
+
+#include <limits>
+
+#include "widgets/qt_text.h"
+
+namespace molarix {
+
+HitListModel::HitListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int HitListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    // A view counts its rows in int; a list longer than that shows its first 2^31 - 1.
+    const std::size_t n = hits_.size();
+    if (n == 0) return 1;
+    return n > static_cast<std::size_t>(std::numeric_limits<int>::max())
+               ? std::numeric_limits<int>::max()
+               : static_cast<int>(n);
+}
+
+int HitListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant HitListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return text(index.column(), index.row());
+}
+
+QString HitListModel::text(int column, int row) const {
+    if (column < 0 || column > 2 || row < 0) return {};
+    if (hits_.empty()) return row == 0 ? keptRow_[static_cast<std::size_t>(column)] : QString();
+    const auto i = static_cast<std::size_t>(row);
+    if (i >= hits_.size()) return {};
+    switch (column) {
+        case 0:
+            return fromLatin1(hitMassText(hits_.masse(i)));
+        case 1:
+            return fromLatin1(hitDeviationText(hits_.masse(i), zielmasse_));
+        default:
+            return fromLatin1(formelaufbereiten(teile_, hits_.counts(i), hits_.slotCount));
+    }
+}
+
+void HitListModel::showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse) {
+    if (hits.empty()) {
+        for (int c = 0; c < 3; ++c) keptRow_[static_cast<std::size_t>(c)] = text(c, 0);
+    }
+    beginResetModel();
+    hits_ = std::move(hits);
+    teile_ = teile;
+    zielmasse_ = zielmasse;
+    endResetModel();
+}
+
+}  // namespace molarix

@@ -1,0 +1,181 @@
+#include "isotopes/comparison_page.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "program_state.h"
+#include "widgets/companion_windows.h"
+#include "widgets/focus_watcher.h"
+#include "core/number_text.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
+#include "widgets/unselected_entry.h"
+#include "formula/molar_mass.h"
+#include "isotopes/comparison_plot_window.h"
+#include "isotopes/comparison_table.h"
+#include "isotopes/missing_data.h"
+
+namespace molarix {
+
+ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
+    : QWidget(parent), state_(state), windows_(windows), focus_(new FocusWatcher(this)) {
+    setObjectName(QStringLiteral("TabSheet1"));
+    Edit2 = place(new QLineEdit(this), "Edit2", 48, 8, 385, 22);
+    Edit2->setFont(courierFont(8));
+    keepUnselectedOnEntry(Edit2);
+    Label8 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit2), "Label8", 8, 12);
+
+    // The form gives the grid five columns of width 46; start-up makes them six.
+    StringGrid4 = place(new QTableWidget(22, 5, this), "StringGrid4", 48, 67, 238, 293);
+    StringGrid4->horizontalHeader()->hide();
+    StringGrid4->verticalHeader()->hide();
+    StringGrid4->horizontalHeader()->setDefaultSectionSize(46);
+    StringGrid4->horizontalHeader()->setMinimumSectionSize(10);
+    StringGrid4->verticalHeader()->setMinimumSectionSize(12);
+    StringGrid4->verticalHeader()->setDefaultSectionSize(12);
+    StringGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid4->setFont(courierFont(6));
+    // The columns are as narrow as their numbers: show them whole, never with an ellipsis.
+    StringGrid4->setTextElideMode(Qt::ElideNone);
+
+    Masse = place(new QLabel(QStringLiteral("Masse"), this), "Masse", 302, 64);
+    Label9 = place(new QLabel(QStringLiteral("Häufigkeit"), this), "Label9", 374, 64);
+    Edit3 = place(new QLineEdit(this), "Edit3", 302, 82, 44, 21);
+    Edit4 = place(new QLineEdit(this), "Edit4", 376, 81, 55, 21);
+    Button3 =
+        place(new QPushButton(QStringLiteral("&Hinzufügen"), this), "Button3", 302, 105, 64, 19);
+    Button4 =
+        place(new QPushButton(QStringLiteral("&Entfernen"), this), "Button4", 369, 105, 64, 19);
+    ListBox2 = place(new QListWidget(this), "ListBox2", 301, 128, 131, 233);
+    ListBox2->setFont(courierFont(8));
+
+    chainTabOrder({Edit2, Edit3, Edit4, Button3, StringGrid4, ListBox2, Button4});
+
+    connect(Edit2, &QLineEdit::textChanged, this, &ComparisonPage::Edit2Change);
+    connect(Button3, &QPushButton::clicked, this, &ComparisonPage::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &ComparisonPage::Button4Click);
+    for (QLineEdit* e : {Edit2, Edit3, Edit4}) e->installEventFilter(this);
+    focus_->watch(
+        this, [this] { TabSheet1Enter(); }, [this] { TabSheet1Exit(); });
+}
+
+void ComparisonPage::setGridColumns() {
+    StringGrid4->setColumnCount(6);
+    const int widths[6] = {28, 42, 36, 42, 36, 40};
+    for (int c = 0; c < 6; ++c) StringGrid4->setColumnWidth(c, widths[c]);
+}
+
+// A cell beyond the grid's columns (five when start-up stopped early) is not shown.
+void ComparisonPage::setTableCell(int col, int row, const std::string& text) {
+    if (col < StringGrid4->columnCount() && row < StringGrid4->rowCount()) {
+        setCell(StringGrid4, col, row, fromLatin1(text));
+    }
+}
+
+void ComparisonPage::tabelleleeren() {
+    for (int row = 1; row < StringGrid4->rowCount(); ++row) {
+        for (int col = 0; col < 6; ++col) setTableCell(col, row, std::string());
+    }
+}
+
+void ComparisonPage::vergleichen(const QString& text) {
+    FormulaState& f = state_.formel;
+    const PseTabelle& pse = state_.elemente.pse;
+    setFormula(f, toLatin1(text));
+    formelleeren(f);
+    tabelleleeren();
+    const CheckResult check = formelpruefen(f);
+    if (markerLine_) markerLine_->setText(fromLatin1(check.markerLine));
+    if (!check.ok()) return;
+
+    formelzerlegen(f, pse);
+    molmasseberechnen(f, pse);
+    // Unlike the molecule page, the comparison computes a pattern for fractional counts too.
+    showMissingData(windows_, isotopenmuster(state_.isotope, f, pse));
+    ausrichten(state_.spektrum, state_.isotope.peaktabelle);
+    const Real48 s = abweichung(state_.spektrum);
+
+    const ComparisonTable table = comparisonTexts(state_.spektrum, f.molmasse, s);
+    StringGrid4->setRowCount(table.rowCount);
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (int c = 0; c < kComparisonColumns; ++c) {
+            setTableCell(c, static_cast<int>(r), table.rows[r][static_cast<std::size_t>(c)]);
+        }
+    }
+    if (windows_.form12) windows_.form12->PaintBox1Paint();
+}
+
+void ComparisonPage::Edit2Change() {
+    vergleichen(Edit2->text());
+}
+
+void ComparisonPage::Edit2KeyPress() {
+    Edit3->setFocus();
+}
+
+void ComparisonPage::Edit3KeyPress() {
+    Edit4->setFocus();
+}
+
+void ComparisonPage::Edit4KeyPress() {
+    Button3Click();
+}
+
+void ComparisonPage::Button3Click() {
+    // Texts that do not convert read as 0, and a peak of mass or abundance 0 is not taken.
+    const std::int64_t masse = readInteger(toLatin1(Edit3->text()));
+    const Real48 haeufigkeit = readReal(toLatin1(Edit4->text())).value_or(0.0L);
+    if (addObservedPeak(state_.spektrum, masse, haeufigkeit)) {
+        ListBox2->addItem(fromLatin1(observedLine(masse, haeufigkeit)));
+        Edit3->clear();
+        Edit4->clear();
+        vergleichen(Edit2->text());
+    }
+    Edit3->setFocus();
+}
+
+void ComparisonPage::Button4Click() {
+    QListWidgetItem* item = ListBox2->currentItem();
+    if (item && item->isSelected()) {
+        const int k = ListBox2->row(item) + 1;
+        delete ListBox2->takeItem(k - 1);
+        removeObservedPeak(state_.spektrum, k);
+        // No line stays selected, so a second click removes nothing more.
+        ListBox2->setCurrentItem(nullptr);
+        ListBox2->clearSelection();
+    }
+    vergleichen(Edit2->text());
+}
+
+void ComparisonPage::TabSheet1Enter() {
+    if (windows_.form12) {
+        windows_.form12->showFor(
+            this, QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
+    }
+    Edit3->setFocus();
+    Edit2->setText(fromLatin1(state_.formel.formel));
+}
+
+void ComparisonPage::TabSheet1Exit() {
+    if (windows_.form12) windows_.form12->hide();
+}
+
+bool ComparisonPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Edit2) Edit2KeyPress();
+            if (watched == Edit3) Edit3KeyPress();
+            if (watched == Edit4) Edit4KeyPress();
+        }
+    }
+    return QWidget::eventFilter(watched, event);  // every key goes on to the field
+}
+
+}  // namespace molarix

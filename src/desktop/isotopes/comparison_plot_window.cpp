@@ -1,0 +1,59 @@
+#include "isotopes/comparison_plot_window.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "widgets/paint_box.h"
+#include "widgets/ui_fonts.h"
+#include "isotopes/comparison_plot.h"
+#include "isotopes/spectrum_alignment.h"
+
+namespace molarix {
+
+TForm12::TForm12(const SpectrumState& spektrum, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Form12"));
+    setWindowTitle(QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
+    setFont(sansFont(8));
+    move(548, 109);
+    // The stored outer size 201 x 640 leaves a client area of 193 x 616 under the frame;
+    // the plot's geometry is reckoned from the client area.
+    resize(193, 616);
+    // A display beside the page the user types on: it never takes the focus, neither when
+    // a page shows it nor when it is clicked, so the keys stay with the page.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    PaintBox1 = new PaintBox(this);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PaintBox1);
+    PaintBox1->setProducer([&spektrum](int w, int h) { return comparisonPlot(spektrum, w, h); });
+}
+
+void TForm12::PaintBox1Paint() {
+    PaintBox1->redraw();
+}
+
+void TForm12::showFor(QWidget* page, const QString& caption) {
+    pageWindow_ = page->window();
+    setWindowTitle(caption);
+    show();
+}
+
+void TForm12::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Some platforms activate every window they show, whatever it asks for: the activation
+    // goes back to the window the user was typing in, once the activation that is under
+    // way has ended.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pageWindow_) {
+        QMetaObject::invokeMethod(
+            pageWindow_,
+            [back = pageWindow_] {
+                if (back && back->isVisible()) back->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace molarix

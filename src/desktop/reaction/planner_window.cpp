@@ -1,0 +1,281 @@
+#include "reaction/planner_window.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/number_text.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "reaction/batch_calculation.h"
+
+namespace molarix {
+
+namespace {
+
+constexpr int kRows = 9;
+constexpr int kFixedRows = 2;
+constexpr int kDefaultColumnWidth = 74;
+constexpr int kMaxWidth = 790;
+
+enum Row {
+    kFormel = 0,
+    kMolmasse,
+    kUeberschuss,
+    kStoech,
+    kEinwaage,
+    kMolmenge,
+    kDichte,
+    kKonz,
+    kVolumen
+};
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+bool isTab(int key) {
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+QString number(long double x) {
+    return fromLatin1(formatFixed(x, 8, 3));
+}
+
+// The cell editor shows the keys to the window before it acts on them itself, as the grid's
+// own key handler sees every key pressed in a cell.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    CellDelegate(TForm15* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (editor && form_->editorKey(editor, static_cast<QKeyEvent*>(event))) return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+  private:
+    TForm15* form_;
+};
+
+}  // namespace
+
+TForm15::TForm15(ReactionState& state, QLineEdit* positionField, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state), positionField_(positionField) {
+    setObjectName(QStringLiteral("Form15"));
+    setWindowTitle(QStringLiteral("Reaktionsplaner"));
+    // The page shows the window beside the main window, which keeps the activation.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    QFont font = courierFont();
+    font.setPixelSize(11);
+    setFont(font);
+    move(585, 136);
+    resize(311, 269);
+
+    StringGrid1 = new QTableWidget(kRows, 4, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(16);
+    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    StringGrid1->setTabKeyNavigation(true);
+    StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                                 QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed);
+    StringGrid1->setItemDelegate(new CellDelegate(this, StringGrid1));
+    StringGrid1->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(StringGrid1);
+    markFixedCells();
+    StringGrid1->setCurrentCell(kFixedRows, 1);
+}
+
+void TForm15::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm15::FormShow() {
+    static const char* const headings[] = {"Molmasse", "Überschuß", "Stöch.",     "Einwaage",
+                                           "Molmenge", "Dichte",    "Konz.[M/l]", "Volumen"};
+    for (int row = 1; row < kRows; ++row) writeCell(0, row, QString::fromUtf8(headings[row - 1]));
+}
+
+// A fixed cell (rows 0 and 1, column 0) can be neither selected nor edited, and the cursor
+// passes over it; it is drawn like a heading.
+void TForm15::writeCell(int col, int row, const QString& text) {
+    setCell(StringGrid1, col, row, text);
+    if (col == 0 || row < kFixedRows) {
+        QTableWidgetItem* item = StringGrid1->item(row, col);
+        item->setFlags(Qt::NoItemFlags);
+        item->setBackground(palette().button());
+        item->setForeground(palette().buttonText());
+    }
+}
+
+void TForm15::markFixedCells() {
+    for (int col = 0; col < StringGrid1->columnCount(); ++col) {
+        for (int row = 0; row < kRows; ++row) {
+            if ((col == 0 || row < kFixedRows) && !StringGrid1->item(row, col)) {
+                writeCell(col, row, QString());
+            }
+        }
+    }
+}
+
+// The selection stays in the data cells when columns go, as it can never sit on a heading.
+void TForm15::keepSelectionInData() {
+    const int lastColumn = StringGrid1->columnCount() - 1;
+    int col = StringGrid1->currentColumn();
+    int row = StringGrid1->currentRow();
+    if (col >= 1 && col <= lastColumn && row >= kFixedRows) return;
+    col = col < 1 ? 1 : (col > lastColumn ? lastColumn : col);
+    row = row < kFixedRows ? kFixedRows : row;
+    StringGrid1->setCurrentCell(row, col);
+}
+
+int TForm15::outerWidth() const {
+    return frameGeometry().width();
+}
+
+void TForm15::setOuterWidth(int width) {
+    const int frame = frameGeometry().width() - geometry().width();
+    resize(width - frame, height());
+}
+
+void TForm15::Update() {
+    const Ansatz& ansatz = state_.ansatz;
+    const int n = substanzzahl(ansatz);
+    const int columns = n + 1 < 2 ? 2 : n + 1;
+    StringGrid1->setColumnCount(columns);
+    markFixedCells();
+    keepSelectionInData();
+
+    // Wide enough for every column, but never widened beyond 790 pixels; a window that the
+    // user made narrower keeps its width once the columns need 790 pixels or more.
+    const int w = (kDefaultColumnWidth + 1) * columns + 5;
+    if (outerWidth() > w || w < kMaxWidth) {
+        setOuterWidth(w);
+        setOuterWidth(width() + columns + 5);  // the grid fills the client area
+        if (outerWidth() > kMaxWidth) setOuterWidth(kMaxWidth);
+    }
+
+    for (int i = 1; i <= n; ++i) {
+        const substanz& s = ansatz[i];
+        const long double einwaage = s.einwaage;
+        const long double molgewicht = s.molgewicht;
+        writeCell(i, kFormel, fromLatin1(s.formeltext.str()));
+        writeCell(i, kMolmasse, number(molgewicht));
+        writeCell(i, kUeberschuss, number(s.ueberschuss));
+        writeCell(i, kStoech, number(s.stoech));
+        writeCell(i, kEinwaage, number(einwaage));
+        writeCell(i, kMolmenge, number(einwaage / molgewicht));
+        QString volume;
+        if (s.dichte > 0.0L) {
+            writeCell(i, kDichte, number(s.dichte));
+            volume = number(einwaage / s.dichte);
+        } else {
+            writeCell(i, kDichte, QString());
+        }
+        if (s.konzentration > 0.0L) {
+            writeCell(i, kKonz, number(s.konzentration));
+            volume = number(einwaage / s.konzentration / molgewicht);  // wins over the density
+        } else {
+            writeCell(i, kKonz, QString());
+        }
+        writeCell(i, kVolumen, volume);
+    }
+}
+
+void TForm15::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
+    if (isEnter(key) || isTab(key)) {
+        // The top left cell of the selection; the grid never selects a heading cell.
+        const QList<QTableWidgetSelectionRange> ranges = StringGrid1->selectedRanges();
+        const int col = ranges.isEmpty() ? StringGrid1->currentColumn() : ranges[0].leftColumn();
+        const int row = ranges.isEmpty() ? StringGrid1->currentRow() : ranges[0].topRow();
+        StringGrid1SelectCell();
+        if (row >= kUeberschuss && row <= kKonz && Ansatz::contains(col)) {
+            const std::optional<long double> value =
+                readRealStrict(toLatin1(cell(StringGrid1, col, row)));
+            substanz& s = state_.ansatz[col];
+            switch (row) {
+                case kUeberschuss:
+                    if (value) s.ueberschuss = *value;
+                    break;
+                case kStoech:
+                    if (value) s.stoech = *value;
+                    break;
+                case kEinwaage:
+                    if (value) s.einwaage = *value;
+                    break;
+                case kMolmenge:
+                    if (value) state_.sollmenge = *value;
+                    break;
+                case kDichte:
+                    // A density replaces a concentration, even one that does not convert.
+                    if (value) s.dichte = *value;
+                    s.konzentration = 0.0L;
+                    break;
+                case kKonz:
+                    if (value) s.konzentration = *value;
+                    s.dichte = 0.0L;
+                    break;
+            }
+            if (value)
+                berechnen(state_, static_cast<std::uint8_t>(col),
+                          static_cast<std::uint8_t>(row - 2));
+        }
+        Update();  // also puts the stored value back over a text that did not convert
+    }
+    StringGrid1SelectCell();
+}
+
+void TForm15::StringGrid1SelectCell() {
+    const QList<QTableWidgetSelectionRange> ranges = StringGrid1->selectedRanges();
+    const int col = ranges.isEmpty() ? StringGrid1->currentColumn() : ranges[0].leftColumn();
+    if (positionField_) positionField_->setText(fromLatin1(formatInt(col, 2)));
+}
+
+bool TForm15::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress && !forwarding_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        StringGrid1KeyDown(key->key(), key->modifiers());
+        // Enter opens the cell editor; Tab and the other keys go on to the grid.
+        if (isEnter(key->key())) {
+            StringGrid1->edit(StringGrid1->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm15::editorKey(QWidget* editor, QKeyEvent* event) {
+    const int key = event->key();
+    const bool confirm = isEnter(key) || isTab(key);
+    auto* delegate = StringGrid1->itemDelegate();
+    // What the editor shows is the cell's text when the key handler reads it.
+    if (confirm) delegate->setModelData(editor, StringGrid1->model(), StringGrid1->currentIndex());
+    StringGrid1KeyDown(key, event->modifiers());
+    if (!confirm) return false;
+    // The cell now shows the stored value: close the editor without writing its text back.
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (isTab(key)) {
+        QKeyEvent tab(QEvent::KeyPress, key, event->modifiers());
+        forwarding_ = true;
+        QCoreApplication::sendEvent(StringGrid1, &tab);
+        forwarding_ = false;
+    }
+    return true;
+}
+
+}  // namespace molarix

@@ -1,0 +1,208 @@
+#include "reaction/reaction_page.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "program_state.h"
+#include "widgets/companion_windows.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/molarix_application.h"
+#include "core/number_text.h"
+#include "widgets/qt_text.h"
+#include "core/run_error.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
+#include "reaction/batch_calculation.h"
+#include "reaction/planner_window.h"
+
+namespace molarix {
+
+namespace {
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+}  // namespace
+
+ReactionPage::ReactionPage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
+    : QWidget(parent), state_(state), windows_(windows), focus_(new FocusWatcher(this)) {
+    setObjectName(QStringLiteral("TabSheet3"));
+    setFont(sansFont(8));
+    Label13 = place(new QLabel(QStringLiteral("Reaktionsplaner"), this), "Label13", 48, 24);
+    QFont title = sansFont(12);
+    title.setUnderline(true);
+    Label13->setFont(title);
+    Label13->adjustSize();
+    Label12 = place(new QLabel(QStringLiteral("&Ausbeute:"), this), "Label12", 403, 64);
+
+    auto line = [this](const char* name, int y, int width) {
+        return place(new QLineEdit(this), name, 52, y, width, 21);
+    };
+    auto yield = [this](const char* name, int y) {
+        return place(new QLineEdit(QStringLiteral("1"), this), name, 412, y, 37, 21);
+    };
+    Edit5 = line("Edit5", 63, 345);
+    Edit6 = line("Edit6", 104, 347);
+    yield2 = yield("yield2", 104);
+    Edit8 = line("Edit8", 144, 347);
+    yield3 = yield("yield3", 144);
+    Edit9 = line("Edit9", 184, 347);
+    yield4 = yield("yield4", 184);
+    Edit10 = line("Edit10", 224, 347);
+    yield5 = yield("yield5", 224);
+    Edit7 = place(new QLineEdit(QStringLiteral("0"), this), "Edit7", 412, 301, 37, 21);
+    // "&Ausbeute:" heads the yield column on the educts' row, which has no yield field: its
+    // accelerator is shown but leads nowhere (a label takes no focus).
+    Label12->setBuddy(Label12);
+
+    Label10 = place(buddyLabel(new QLabel(QStringLiteral("&Edukte"), this), Edit5), "Label10", 3, 66);
+    Label11 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &1"), this), Edit6), "Label11", 3, 107);
+    Label15 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &2"), this), Edit8), "Label15", 3, 147);
+    Label16 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &3"), this), Edit9), "Label16", 3, 187);
+    Label17 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &4"), this), Edit10), "Label17", 3, 227);
+    Label14 =
+        place(buddyLabel(new QLabel(QStringLiteral("a&kt. Pos.:"), this), Edit7), "Label14", 353, 304);
+
+    chainTabOrder({Edit5, Edit6, Edit8, Edit9, Edit10, yield2, yield3, yield4, yield5, Edit7});
+
+    for (QLineEdit* e : {Edit5, Edit6, Edit8, Edit9, Edit10, Edit7}) e->installEventFilter(this);
+    connect(yield2, &QLineEdit::textChanged, this, &ReactionPage::yield2Change);
+    connect(yield3, &QLineEdit::textChanged, this, &ReactionPage::yield3Change);
+    connect(yield4, &QLineEdit::textChanged, this, &ReactionPage::yield4Change);
+    connect(yield5, &QLineEdit::textChanged, this, &ReactionPage::yield5Change);
+    focus_->watch(this, [this] { TabSheet3Enter(); }, [this] { TabSheet3Exit(); });
+}
+
+bool ReactionPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Only a move to another control of this window is an exit; a context menu or
+        // another window taking the activation leaves the field where it is.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == Edit5) Edit5Exit();
+            if (watched == Edit6) Edit6Exit();
+            if (watched == Edit8) Edit8Exit();
+            if (watched == Edit9) Edit9Exit();
+            if (watched == Edit10) Edit10Exit();
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == Edit5) Edit5KeyDown(key);
+        if (watched == Edit6) Edit6KeyDown(key);
+        if (watched == Edit8) Edit8KeyDown(key);
+        if (watched == Edit9) Edit9KeyDown(key);
+        if (watched == Edit10) Edit10KeyDown(key);
+        if (watched == Edit7 && Edit7KeyDown(key)) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReactionPage::Edit5Exit() {
+    lineExit(1, Edit5);
+}
+void ReactionPage::Edit6Exit() {
+    lineExit(2, Edit6);
+}
+void ReactionPage::Edit8Exit() {
+    lineExit(3, Edit8);
+}
+void ReactionPage::Edit9Exit() {
+    lineExit(4, Edit9);
+}
+void ReactionPage::Edit10Exit() {
+    lineExit(5, Edit10);
+}
+
+void ReactionPage::lineExit(int zeile, QLineEdit* field) {
+    ReactionState& r = state_.reaktion;
+    // Stored also when empty: an emptied field drops its line from the next evaluation.
+    setZeilentext(r, zeile, toLatin1(field->text()));
+    if (!r.zeilentext[zeile].empty()) evaluate();
+}
+
+void ReactionPage::evaluate() {
+    ReactionState& r = state_.reaktion;
+    try {
+        auswerten(r, state_.formel, state_.elemente.pse);
+    } catch (const RunError&) {
+        // The rebuilt table stands; the user hears of the pieces left out before the error.
+        if (r.ausgelassen > 0) showErrorBox(QString::fromUtf8(ausgelassenMeldung(r)));
+        throw;
+    }
+    refreshPlanner();
+    if (r.ausgelassen > 0) showErrorBox(QString::fromUtf8(ausgelassenMeldung(r)));
+}
+
+void ReactionPage::refreshPlanner() {
+    if (windows_.form15) windows_.form15->Update();
+}
+
+void ReactionPage::Edit5KeyDown(int key) {
+    if (isEnter(key)) Edit6->setFocus(Qt::OtherFocusReason);
+}
+void ReactionPage::Edit6KeyDown(int key) {
+    if (isEnter(key)) Edit8->setFocus(Qt::OtherFocusReason);
+}
+void ReactionPage::Edit8KeyDown(int key) {
+    if (isEnter(key)) Edit9->setFocus(Qt::OtherFocusReason);
+}
+void ReactionPage::Edit9KeyDown(int key) {
+    if (isEnter(key)) Edit10->setFocus(Qt::OtherFocusReason);
+}
+void ReactionPage::Edit10KeyDown(int key) {
+    if (isEnter(key)) Edit5->setFocus(Qt::OtherFocusReason);
+}
+
+bool ReactionPage::Edit7KeyDown(int key) {
+    if (!isEnter(key) && key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+    Edit5->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void ReactionPage::yield2Change() {
+    yieldChange(2, yield2);
+}
+void ReactionPage::yield3Change() {
+    yieldChange(3, yield3);
+}
+void ReactionPage::yield4Change() {
+    yieldChange(4, yield4);
+}
+void ReactionPage::yield5Change() {
+    yieldChange(5, yield5);
+}
+
+// Runs at every change of the text: typing "0.9" stores 0 at "0", ignores "0." and stores
+// 0.9 at "0.9".
+void ReactionPage::yieldChange(int n, QLineEdit* field) {
+    ReactionState& r = state_.reaktion;
+    const std::optional<long double> value = readRealStrict(toLatin1(field->text()));
+    if (!value) return;
+    r.ausbeute[n] = *value;
+    // Without an educts line there has been no evaluation to rescale.
+    if (r.zeilentext[1].empty()) return;
+    const std::optional<std::int32_t> position = readIntegerStrict(toLatin1(Edit7->text()));
+    if (!position) return;
+    // "0" addresses the first substance; the position goes over as its low 8 bits, so 70
+    // is out of range and 257 is substance 1.
+    const std::int32_t p = *position == 0 ? 1 : *position;
+    berechnen(r, static_cast<std::uint8_t>(p), 0);
+    refreshPlanner();
+}
+
+void ReactionPage::TabSheet3Enter() {
+    const ReactionState& r = state_.reaktion;
+    QLineEdit* const yields[] = {yield2, yield3, yield4, yield5};
+    for (int n = 2; n <= 5; ++n) {
+        // A text that changes runs the field's change handler, which reads it back.
+        yields[n - 2]->setText(fromLatin1(formatFixed(r.ausbeute[n], 4, 3)));
+    }
+    if (windows_.form15) windows_.form15->show();
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ReactionPage::TabSheet3Exit() {
+    if (windows_.form15) windows_.form15->hide();
+}
+
+}  // namespace molarix

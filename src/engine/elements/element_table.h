@@ -1,0 +1,71 @@
+#pragma once
+// The element table and its file "PSE.DAT": 121 records of 172 bytes, atomic numbers 0
+// to 120, little-endian, no header.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/real48.h"
+#include "core/short_string.h"
+#include "core/table.h"
+
+namespace molarix {
+
+struct isotop {
+    std::int32_t massenzahl = 0;
+    Real48 masse;
+    Real48 haeufigkeit;  // fraction of 1
+    bool operator==(const isotop&) const = default;
+};
+
+struct elementdaten {
+    ShortString<2> symbol;  // one-letter symbols with a leading blank: " H"
+    std::uint8_t ordnungszahl = 0;
+    Real48 atommasse;
+    std::uint8_t isotopenzahl = 0;  // isotopes 1..isotopenzahl are in use
+    std::uint8_t reserviert = 0;
+    Table<isotop, 10, 1> isotope;
+    bool operator==(const elementdaten&) const = default;
+};
+
+using PseTabelle = Table<elementdaten, 121, 0>;
+
+inline constexpr std::size_t kRecordSize = 172;
+inline constexpr std::size_t kPseFileSize = 121 * kRecordSize;  // 20812
+inline constexpr const char* kPseFileName = "PSE.DAT";
+inline constexpr int kLastElement = 100;  // records 1..100 are the elements proper
+
+using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+RecordBytes encodeRecord(const elementdaten& e);
+elementdaten decodeRecord(const RecordBytes& bytes);
+
+// Every byte 0, then each ordnungszahl set to its index.
+void pseinit(PseTabelle& pse);
+
+// Reads the file record by record over the table. The first failure throws the file
+// error; records read before it stay loaded, a record cut short by the end of the file
+// takes the bytes that were there and keeps its old contents after them.
+void pseladen(PseTabelle& pse, const std::string& path = kPseFileName);
+
+// Writes all 121 records. The new file is written beside the old one and takes its place
+// only when complete, so a failed save leaves the old file as it was.
+void psespeichern(const PseTabelle& pse, const std::string& path = kPseFileName);
+
+// 0 when the abundances of elements 1..100 each add up to 1 within 0.001 (all ten slots
+// summed, rounded to Real48 after every addition); else the first failing atomic number.
+std::uint8_t psepruefen(const PseTabelle& pse);
+
+// The message of the file error for an operating-system error code (errno).
+std::string fileErrorMessage(int osError);
+
+// The element editor's state: the table, the record the "&PSE" page edits (an unsigned
+// 8-bit number, as the page's arithmetic on it wraps and overflows at 8 bits) and the
+// take-over mode.
+struct ElementState {
+    PseTabelle pse;
+    std::uint8_t aktuelles_element = 0;
+    bool uebernahme = false;
+};
+
+}  // namespace molarix

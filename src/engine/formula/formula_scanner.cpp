@@ -1,0 +1,125 @@
+#include "formula/formula_scanner.h"
+
+#include <limits>
+
+#include "core/number_text.h"
+
+namespace molarix {
+
+namespace {
+
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isCountChar(char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
+
+// The count text's value as a decimal number: "1.5" -> 1.5, ".5" -> 0.5, "2." -> 2.
+// A text with a second '.' ("1.2.3") counts up to it, as the whole-number count stops at
+// the first one; a lone "." is 0.
+long double countValue(const std::string& countText) {
+    const std::size_t first = countText.find('.');
+    const std::size_t second =
+        first == std::string::npos ? std::string::npos : countText.find('.', first + 1);
+    const std::string number = countText.substr(0, second);
+    return readReal(number).value_or(0.0L);
+}
+
+// The leading digits up to the first '.': "12" -> 12, "1.5" -> 1, ".5" -> 0. Ten digits
+// can only come from a first piece without a symbol; such a count is held at the largest
+// 32-bit value instead of wrapping round to a negative one.
+std::int32_t countWhole(const std::string& countText) {
+    const std::int64_t n = readInteger(countText);
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(n > kMax ? kMax : n);
+}
+
+}  // namespace
+
+void setFormula(FormulaState& state, std::string_view text) {
+    state.formel = std::string(text.substr(0, kMaxFormulaLength));
+}
+
+void formelleeren(FormulaState& state) {
+    state.molmasse = Real48();
+    state.formelstuecke.fill(ShortString<kMaxPieceLength>{});
+    state.formelteile.fill(formelteil{});
+    for (auto& teil : state.formelteile) teil.anzahl = -1;
+}
+
+CheckResult formelpruefen(const FormulaState& state) {
+    CheckResult result;
+    result.markerLine.assign(kMaxFormulaLength, ' ');
+    const std::string& f = state.formel;
+    std::int32_t error = 0;
+    if (!f.empty() && isUpper(f[0])) {
+        for (std::size_t i = 2; i <= f.size(); ++i) {
+            const char c = f[i - 1];
+            const char before = f[i - 2];
+            if (isLower(c) && (isLower(before) || isCountChar(before))) {
+                error = static_cast<std::int32_t>(i);
+            }
+            if (error > 0) result.markerLine[static_cast<std::size_t>(error) - 1] = '^';
+        }
+    }
+    result.position = error;
+    return result;
+}
+
+void formelzerlegen(FormulaState& state, const PseTabelle& pse) {
+    const std::string& f = state.formel;
+    state.dezimalformel = f.find('.') != std::string::npos;
+
+    // Pieces: a new one at every upper-case letter after the first character. A first
+    // character that is not an upper-case letter is dropped.
+    std::string piece;
+    if (!f.empty() && isUpper(f[0])) piece = f.substr(0, 1);
+    int k = 1;
+    for (std::size_t i = 2; i <= f.size(); ++i) {
+        const char c = f[i - 1];
+        if (isUpper(c)) {
+            state.formelstuecke[k].assign(piece);
+            ++k;
+            piece.assign(1, c);
+        } else if (piece.size() < kMaxPieceLength) {
+            piece.push_back(c);
+        }
+    }
+    state.formelstuecke[k].assign(piece);
+
+    for (k = 1; k <= kCompositionSize && !state.formelstuecke[k].empty(); ++k) {
+        std::string countText;
+        std::string symbolText;
+        for (char c : state.formelstuecke[k].str()) (isCountChar(c) ? countText : symbolText) += c;
+        if (countText.empty()) countText.push_back('1');
+        if (symbolText.size() == 1) symbolText.insert(symbolText.begin(), ' ');
+        formelteil& teil = state.formelteile[k];
+        teil.symbol.assign(symbolText);
+        teil.anzahl = countWhole(countText);
+        teil.anzahlreal = countValue(countText);
+    }
+
+    ozsuchen(state, pse);
+}
+
+void ozsuchen(FormulaState& state, const PseTabelle& pse) {
+    for (int k = 1; k <= kCompositionSize && state.formelteile[k].anzahl != -1; ++k) {
+        formelteil& teil = state.formelteile[k];
+        const std::string symbol = teil.symbol.str();
+        for (int z = 1; z <= kLastElement; ++z) {
+            if (pse[z].symbol == symbol) teil.oz = pse[z].ordnungszahl;
+        }
+    }
+}
+
+int entryCount(const FormulaState& state) {
+    int n = 0;
+    while (n < kCompositionSize && !state.formelteile[n + 1].symbol.empty()) ++n;
+    return n;
+}
+
+}  // namespace molarix

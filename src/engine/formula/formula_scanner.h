@@ -1,0 +1,72 @@
+#pragma once
+// The formula scanner: the formula text the user types becomes the composition table that
+// every calculation reads. The language is flat: the text is cut into pieces at every
+// upper-case letter, each piece an element symbol with an optional count of digits and '.'.
+// No brackets, charges or group multipliers; a repeated element stays an entry of its own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/real48.h"
+#include "core/short_string.h"
+#include "core/table.h"
+#include "elements/element_table.h"
+
+namespace molarix {
+
+inline constexpr std::size_t kMaxFormulaLength = 60;
+inline constexpr std::size_t kMaxPieceLength = 10;
+inline constexpr int kCompositionSize = 64;
+
+// One entry of the composition, one per piece of the formula.
+struct formelteil {
+    ShortString<2> symbol;    // as in the element table: " H", "Cl"; empty ends the list
+    std::uint8_t oz = 0;      // atomic number found for symbol, 0 = not found
+    std::int32_t anzahl = 0;  // atom count; -1 in a slot that holds no entry
+    Real48 anzahlreal;        // the count as a decimal number (1.5 for "C1.5")
+    Real48 anteil;            // mass fraction 0..1, written by anteileberechnen
+};
+
+using Formelteile = Table<formelteil, kCompositionSize, 1>;
+
+// The formula and its composition: one per program, shared by every page that scans.
+struct FormulaState {
+    std::string formel;  // Latin-1, at most kMaxFormulaLength characters
+    Table<ShortString<kMaxPieceLength>, kCompositionSize, 1> formelstuecke;
+    Formelteile formelteile;
+    bool dezimalformel = false;  // the last scanned formula holds a '.'
+    Real48 molmasse;             // g/mol of formelteile, see molar_mass.h
+};
+
+// formel := text, cut to its first 60 characters without a message.
+void setFormula(FormulaState& state, std::string_view text);
+
+// molmasse := 0, every piece empty, every entry empty with anzahl -1. Run before
+// formelzerlegen: the scanner writes only the entries it finds.
+void formelleeren(FormulaState& state);
+
+struct CheckResult {
+    // 0 when nothing was wrong, else the 1-based position of the last offending character.
+    std::int32_t position = 0;
+    // The line under the formula field: 60 blanks with a '^' under every offending
+    // character ("H2o" gives a caret at position 3). Always set, blank when all is well.
+    std::string markerLine;
+    bool ok() const { return position == 0; }
+};
+
+// Finds lower-case letters that cannot belong to a symbol: one after another lower-case
+// letter ("Hee") or after a count character ("H2o"). Tests nothing when the formula does
+// not begin with an upper-case letter.
+CheckResult formelpruefen(const FormulaState& state);
+
+// Cuts formel into pieces and entries, sets dezimalformel and looks the symbols up.
+void formelzerlegen(FormulaState& state, const PseTabelle& pse);
+
+// Fills oz of each entry from element records 1 to 100; the last matching record wins.
+void ozsuchen(FormulaState& state, const PseTabelle& pse);
+
+// The number of entries before the first one with an empty symbol.
+int entryCount(const FormulaState& state);
+
+}  // namespace molarix

@@ -1,0 +1,139 @@
+#pragma once
+// The sum-formula generator: every combination of counts of the Fragment formula's
+// elements, each count within its slot's range, whose mass lies within toleranz of
+// zielmasse. A combination's mass is summed slot by slot, each sum rounded to Real48; a
+// complete combination is a hit when zielmasse - toleranz <= mass < zielmasse + toleranz
+// (the lower bound up to the rounding of the difference to Real48).
+//
+// The hits come in the order slot 1's count ascending, then slot 2's, and so on, the last
+// slot varying fastest. The search walks the combinations depth-first in that order and
+// drops a partial combination as soon as its mass reaches zielmasse + toleranz, so it
+// keeps nothing but the hits: memory grows with the number of hits, not with the number of
+// combinations below the bound.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/real48.h"
+#include "core/table.h"
+#include "elements/element_table.h"
+#include "formula/formula_scanner.h"
+
+namespace molarix {
+
+inline constexpr int kFragmentSlots = 15;      // element slots of the generator
+inline constexpr int kMaxFragmentCount = 200;  // counts 0 to 200 per slot
+
+// A formula with more elements than the generator has slots is refused instead of being
+// searched with its first fifteen: such a search could not produce a complete formula.
+inline constexpr const char* kTooManyElements = "Der Generator kombiniert höchstens 15 Elemente";
+
+// One element slot.
+struct fragmentelement {
+    Real48 masse;          // atomic mass of the slot's element; 0 for a slot without one
+    std::int32_t von = 0;  // lowest count to try
+    std::int32_t bis = 0;  // highest count to try; bis < von is an empty range
+};
+
+using Fragmentelemente = Table<fragmentelement, kFragmentSlots, 1>;
+// vielfache[h][u] = u * masse of slot h, for u within the slot's range; 0 elsewhere.
+using Vielfache = Table<Table<Real48, kMaxFragmentCount + 1, 0>, kFragmentSlots, 1>;
+
+struct GeneratorState {
+    Fragmentelemente fragmentelemente;
+    Vielfache vielfache;
+    Real48 zielmasse;  // the mass to match
+    Real48 toleranz;   // the allowed deviation
+    // The Fragment formula as its page last scanned it. The search and its formulas read
+    // this composition: the shared one belongs to whichever page scanned last, and a click
+    // on a hit has the comparison scan that hit's formula, zero counts left out.
+    FormulaState fragmentformel;
+};
+
+// The hits of one search, in list order. A hit is kept as its counts alone, one byte per
+// slot (no slot goes beyond 200); its mass is summed again from the multiples the search
+// used, exactly as the search summed it, when it is asked for.
+struct Trefferliste {
+    int slotCount = 0;                   // counts per hit
+    std::vector<std::uint8_t> anzahlen;  // slotCount counts per hit, one hit after the other
+    Vielfache vielfache;                 // the multiples of the search
+
+    std::size_t size() const {
+        return slotCount > 0 ? anzahlen.size() / static_cast<std::size_t>(slotCount) : 0;
+    }
+    bool empty() const { return anzahlen.empty(); }
+    // The count of slot (1-based) in hit i (0-based).
+    int anzahl(std::size_t i, int slot) const { return counts(i)[slot - 1]; }
+    const std::uint8_t* counts(std::size_t i) const {
+        return anzahlen.data() + i * static_cast<std::size_t>(slotCount);
+    }
+    // The mass of hit i: slot by slot, each sum rounded to Real48.
+    Real48 masse(std::size_t i) const;
+};
+
+// The range a slot can use of a typed one: the part of von..bis that lies within 0..200.
+// Only a negative von and a bis above 200 change (-3..300 gives 0..200); an empty range
+// stays empty. Values beyond 32 bits are cut to them first.
+std::pair<std::int32_t, std::int32_t> clampRange(std::int64_t von, std::int64_t bis);
+
+// After a scan of the Fragment formula: slot i (1 to 15) of an entry with a positive count
+// gets the atomic mass of the entry's element (record 0 for a symbol not found) and, if it
+// had no element before (masse below 1), the range 0 to 5. Other slots stay as they are,
+// so a slot keeps its range when the formula changes.
+void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse);
+
+// Clears vielfache and fills the rows of the composition entries (up to the 15th) for the
+// counts of their slots' ranges that lie within 0..200.
+void vielfacheberechnen(GeneratorState& g, const FormulaState& f);
+
+// The number of composition entries before the first unused one (anzahl -1).
+int fragmentEntryCount(const FormulaState& f);
+
+// The number of slots every candidate of the search has: the leading entries with a
+// positive count, but at least one (the first slot is always tried, also for an empty
+// formula or one whose first count is 0).
+int candidateSlots(const FormulaState& f);
+
+// True when candidates of `slotCount` counts name every composition entry, so that they can
+// be shown as formulas. A formula with an entry of count 0 stops the search before that
+// entry and so has no complete candidate.
+bool vollstaendig(const FormulaState& f, int slotCount);
+
+// The filter's rule for a candidate of mass m: |m - zielmasse| rounded to Real48 is at most
+// toleranz (inclusive).
+bool trefferfiltern(const GeneratorState& g, Real48 m);
+
+// Called now and then during a search with the fraction done so far (0 to 1); returning
+// false ends the search.
+using SearchProgress = std::function<bool(double fraction)>;
+
+// The search: every complete combination of the slots' ranges that is a hit, in list order.
+// Reads the ranges from fragmentelemente and the masses from vielfache (computed by
+// vielfacheberechnen). Returns nothing when progress asked to stop.
+// Throws kTooManyElements for a formula of more than 15 entries, "Speicher reicht nicht
+// aus" when the hits do not fit into memory, and the overflow error of a sum beyond Real48.
+std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const FormulaState& f,
+                                            const SearchProgress& progress = {});
+
+// The value a Real48 store of x keeps, as Real48(x) gives it (and with its errors), but
+// quick for the positive values of ordinary size that the search adds up by the million.
+long double roundedToReal48(long double x);
+
+// The texts of a hit as the hit list shows them.
+// Mass with 3 decimals in 9 characters and " : ": '   24.000 : '.
+std::string hitMassText(Real48 m);
+// The deviation m - zielmasse rounded to Real48, 2 decimals in 5 characters and " : ":
+// ' 0.00 : ', '-0.50 : '.
+std::string hitDeviationText(Real48 m, Real48 zielmasse);
+// For each entry whose count is above 0: a blank, the symbol without its leading blank and
+// the count, a one-digit count followed by one more blank. Counts 6, 12, 6 for C, H, O give
+// ' C6  H12 O6 '; entries with count 0 are left out.
+std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen,
+                              int slotCount);
+
+}  // namespace molarix

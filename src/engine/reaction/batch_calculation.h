@@ -1,0 +1,88 @@
+#pragma once
+// The batch calculation of the reaction planner: up to five reaction lines become a table of
+// at most 64 substances with their factors and molar masses, and every substance's mass to
+// weigh in follows from one anchor substance. All amounts share one batch scale s:
+//   amount = s * stoech * ueberschuss * Y(zeile),  mass = amount * molgewicht,
+// where Y(z) is the product of the yields of lines 1..z.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/real48.h"
+#include "core/short_string.h"
+#include "core/table.h"
+#include "elements/element_table.h"
+#include "formula/formula_scanner.h"
+
+namespace molarix {
+
+inline constexpr int kReactionLines = 5;  // educts and four steps
+inline constexpr std::size_t kMaxLineLength = 70;
+inline constexpr int kBatchSize = 64;  // substances in one batch
+inline constexpr int kYieldCount = 10;
+
+struct substanz {
+    Real48 ueberschuss;  // excess factor
+    Real48 stoech;       // stoichiometric factor
+    Real48 molgewicht;   // > 0 for a substance of the list, see substanzzahl
+    ShortString<kMaxFormulaLength> formeltext;
+    std::uint8_t zeile = 0;  // line 1..5 the substance came from
+    Real48 einwaage;         // mass to weigh in
+    Real48 dichte;           // 0: none set
+    Real48 konzentration;    // mol per litre, 0: none set
+};
+
+using Ansatz = Table<substanz, kBatchSize, 1>;
+
+struct ReactionState {
+    Table<ShortString<kMaxLineLength>, kReactionLines, 1> zeilentext;  // Latin-1
+    Ansatz ansatz;
+    Ansatz altansatz;                        // the batch before the last evaluation
+    Table<Real48, kYieldCount, 1> ausbeute;  // yield of each line as a fraction
+    Real48 sollmenge;                        // the amount typed into the "Molmenge" row
+    std::int32_t bezug = 0;                  // anchor chosen by uebernehmen, 1..64
+    // Pieces of the lines that found no place in the 64 entries at the last zerlegen.
+    int ausgelassen = 0;
+};
+
+// zeilentext[zeile] := text, cut to 70 characters.
+void setZeilentext(ReactionState& state, int zeile, std::string_view text);
+
+// The substances: the leading run of entries with molgewicht > 0, at most 64.
+int substanzzahl(const Ansatz& ansatz);
+
+// Y(z): 1.0 times ausbeute[1], ..., ausbeute[z], rounded to Real48 after each product.
+Real48 kumulierteAusbeute(const ReactionState& state, int zeile);
+
+// The value of a coefficient prefix: its digits, '.' and ',' read as a decimal number. A
+// reading that stops early (at a ',', a second '.', or a text ending in '.') gives the whole
+// number of the digits read so far: "1.5" -> 1.5, "1,5" -> 1, "1.5,2" -> 15, "5." -> 5,
+// "" -> 0. Never fails; the caller's store reports a value beyond Real48.
+long double koeffizientenwert(std::string_view prefix);
+
+// The steps of auswerten, in its order.
+void sichern(ReactionState& state);
+// Splits the non-empty lines at "+" into the table; pieces beyond the 64th are left out
+// and counted in ausgelassen.
+void zerlegen(ReactionState& state);
+void koeffizienten(ReactionState& state);
+// Molar mass of each new substance through the shared formula scanner: formula, its
+// composition and molmasse are left with the data of the last substance.
+void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse);
+void uebernehmen(ReactionState& state);
+
+// Recomputes every einwaage from the anchor ansatz[position]. art is the edited row of the
+// planner grid minus 2: 3 takes the scale from sollmenge, any other from the anchor's
+// einwaage. A position outside 1..64 throws "Bereichsüberschreitung"; a zero factor at the
+// anchor throws the floating-point division error; masses beyond Real48 the overflow.
+void berechnen(ReactionState& state, std::uint8_t position, std::uint8_t art);
+
+// Rebuilds the batch from the lines: sichern, zerlegen, koeffizienten, molgewichte,
+// uebernehmen, berechnen(bezug, 0). The caller refreshes the planner grid afterwards.
+void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& pse);
+
+// The notice for pieces that did not fit into the batch (UTF-8), empty when none.
+std::string ausgelassenMeldung(const ReactionState& state);
+
+}  // namespace molarix

@@ -1,0 +1,293 @@
+// The element windows: the periodic-table picker with the "&PSE" page, the atomic-number
+// prompt, and the message windows "Datenfehler" and "Fehlende Daten".
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include "startup.h"
+#include "widgets/mask_edit.h"
+#include "elements/element_page.h"
+#include "formula/molecule_page.h"
+#include "isotopes/comparison_page.h"
+#include "ui_test_support.h"
+
+using namespace molarix;
+using molarix::test::shownErrors;
+
+namespace {
+
+struct Program {
+    explicit Program(const PseTabelle& table) {
+        folder.writePse(table);
+        windows = createWindows();
+        f = windows->form1.get();
+        page = f->PSE_Sheet;
+        f->show();
+        f->activateWindow();
+    }
+    ElementState& st() { return f->state().elemente; }
+    // Clicks into the number field, which brings the picker up, and makes the main window
+    // the active one again: the offscreen platform activates every window it shows.
+    void enterPage() {
+        f->PageControl1->setCurrentWidget(page);
+        QTest::mouseClick(page->OZ_edit, Qt::LeftButton);
+        QApplication::processEvents();
+        f->activateWindow();
+    }
+
+    test::WorkFolder folder;
+    std::unique_ptr<AllWindows> windows;
+    TForm1* f;
+    ElementPage* page;
+};
+
+// The period an element stands in: each period ends with its noble gas.
+int periodOf(int z) {
+    const int nobleGases[] = {2, 10, 18, 36, 54, 86};
+    int period = 1;
+    for (int g : nobleGases) period += z > g;
+    return period;
+}
+
+}  // namespace
+
+class ElementWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pickerIsAPeriodicTable() {
+        TForm5 picker;
+        QCOMPARE(picker.windowTitle(), QStringLiteral("Periodensystem der Elemente"));
+        QVERIFY(!(picker.windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(picker.size(), QSize(370, 235));
+        QCOMPARE(picker.Label1->text(), QStringLiteral("Periodensystem der chemischen Elemente"));
+        const auto buttons = picker.findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 103);
+        QCOMPARE(picker.Button[6]->text(), QStringLiteral("C"));
+        QCOMPARE(picker.Button[53]->text(), QStringLiteral("J"));
+        QCOMPARE(picker.Button[103]->text(), QStringLiteral("Lr"));
+
+        // Columns of whole groups, and the two rows below, which run from the column of
+        // group 4 to that of group 17.
+        const struct {
+            int left;
+            std::vector<int> elements;
+        } columns[] = {
+            {9, {1, 3, 11, 19, 37, 55, 87}},      // alkali metals and H
+            {28, {4, 12, 20, 38, 56, 88}},        // alkaline earth metals
+            {48, {21, 39, 57, 89}},               // Sc, Y, La, Ac
+            {67, {22, 40, 72, 58, 90}},           // Ti, Zr, Hf; Ce and Th begin their rows
+            {203, {29, 47, 79}},                  // Cu, Ag, Au
+            {320, {9, 17, 35, 53, 85, 71, 103}},  // halogens; Lu and Lr end their rows
+            {339, {2, 10, 18, 36, 54, 86}},       // noble gases
+        };
+        for (const auto& c : columns) {
+            for (int z : c.elements) QCOMPARE(picker.Button[z]->x(), c.left);
+        }
+        const int rowTop[] = {0, 27, 46, 66, 85, 104, 124, 143};
+        QSet<QPoint> places;
+        for (int z = 1; z <= 103; ++z) {
+            QPushButton* b = picker.Button[z];
+            QCOMPARE(b->objectName(), QStringLiteral("Button%1").arg(z));
+            const bool lanthanoid = z >= 58 && z <= 71, actinoid = z >= 90;
+            const int top = lanthanoid ? 182 : actinoid ? 202 : rowTop[periodOf(z)];
+            QCOMPARE(b->y(), top);
+            QCOMPARE(b->size(), QSize(21, top == 104 ? 22 : 21));
+            QVERIFY(picker.rect().contains(b->geometry()));
+            places.insert(b->pos());
+        }
+        QCOMPARE(places.size(), 103);  // no two in one place
+    }
+
+    // Shown while the focus is on the "&PSE" page; selecting the tab alone, moving within
+    // the page and using another window leave it as it is.
+    void pickerFollowsTheFocusOfThePage() {
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        TForm5* picker = p.windows->form5.get();
+        p.f->PageControl1->setCurrentWidget(p.page);
+        QVERIFY(!picker->isVisible());
+        p.enterPage();
+        QVERIFY(picker->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        QTest::keyClick(p.page->OZ_edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page->Sy_Edit));
+        QVERIFY(picker->isVisible());
+
+        // Regression: activating another window moved the application's focus off the
+        // page and hid the picker (and with it the way back to the page's elements).
+        p.windows->form6->showMessage();
+        QVERIFY(QTest::qWaitForWindowActive(p.windows->form6.get()));
+        QVERIFY(picker->isVisible());
+        p.f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page->Sy_Edit));
+        QVERIFY(picker->isVisible());
+
+        QTabBar* tabs = p.f->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QVERIFY(!picker->isVisible());
+    }
+
+    // A button shows the element whose record carries its symbol (the last one, if
+    // several do), makes it current and ends take-over mode.
+    void pickerShowsTheElementOfItsSymbol() {
+        PseTabelle table = test::fixtureTable();
+        table[53].symbol.assign(" J");
+        Program p(table);
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.enterPage();
+        QTest::mouseClick(p.page->Button1, Qt::LeftButton);  // take-over mode on element 1
+        const PseTabelle before = p.st().pse;
+        TForm5* picker = p.windows->form5.get();
+        QTest::mouseClick(picker->Button[6], Qt::LeftButton);
+        QCOMPARE(int{p.st().aktuelles_element}, 6);
+        QVERIFY(!p.st().uebernahme);
+        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("6 "));
+        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" C"));
+        QCOMPARE(p.page->mass_Edit->maskedText(), QStringLiteral(" 12.011000"));
+        QVERIFY(p.st().pse == before);
+        QTest::mouseClick(picker->Button[53], Qt::LeftButton);
+        QCOMPARE(int{p.st().aktuelles_element}, 53);
+        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" J"));
+
+        p.st().pse[106].symbol.assign(" C");  // as "Eingabe Ordnungszahl" would put it there
+        QTest::mouseClick(picker->Button[6], Qt::LeftButton);
+        QCOMPARE(int{p.st().aktuelles_element}, 106);
+        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("106"));
+        QVERIFY(!p.windows->form9->isVisible());
+    }
+
+    // With the supplied element file every button finds its own element: the captions
+    // (iodine "J" among them) match the symbols as the file stores them.
+    void everyButtonFindsItsElementInTheSuppliedFile() {
+        PseTabelle supplied;
+        pseinit(supplied);
+        pseladen(supplied, MOLARIX_SOURCE_DIR "/data/PSE.DAT");
+        Program p(supplied);
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.enterPage();
+        for (int z = 1; z <= 103; ++z) {
+            QTest::mouseClick(p.windows->form5->Button[z], Qt::LeftButton);
+            QCOMPARE(int{p.st().aktuelles_element}, z);
+            QCOMPARE(p.page->OZ_edit->maskedText().trimmed(), QString::number(z));
+        }
+        QVERIFY(!p.windows->form9->isVisible());
+        QVERIFY(shownErrors().isEmpty());
+    }
+
+    // No record with " O": the picker asks for the number, "OK" writes the symbol into
+    // that record, and the next click finds it.
+    void unknownSymbolAsksForItsNumber() {
+        PseTabelle table = test::fixtureTable();
+        table[8].symbol.assign("");
+        Program p(table);
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.enterPage();
+        TForm5* picker = p.windows->form5.get();
+        TForm9* ask = p.windows->form9.get();
+        QTest::mouseClick(picker->Button[8], Qt::LeftButton);
+        QVERIFY(ask->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(ask));
+        QCOMPARE(ask->Label1->text(), QStringLiteral(" O"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ask->MaskEdit1));
+        QCOMPARE(int{p.st().aktuelles_element}, 1);  // the page shows what it showed
+
+        QTest::keyClicks(ask->MaskEdit1, QStringLiteral("8"));
+        // Another unknown symbol while the window is open: its label changes, the typed
+        // number stays, and nothing was written yet.
+        QTest::mouseClick(picker->Button[7], Qt::LeftButton);
+        QCOMPARE(ask->Label1->text(), QStringLiteral(" N"));
+        QCOMPARE(ask->MaskEdit1->maskedText(), QStringLiteral("8  "));
+        QVERIFY(p.st().pse[8].symbol.empty());
+        QTest::mouseClick(picker->Button[8], Qt::LeftButton);
+
+        QTest::mouseClick(ask->Button1, Qt::LeftButton);
+        QVERIFY(!ask->isVisible());
+        QCOMPARE(p.st().pse[8].symbol.str(), std::string(" O"));
+        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" H"));  // nothing displayed
+        QTest::mouseClick(picker->Button[8], Qt::LeftButton);
+        QCOMPARE(int{p.st().aktuelles_element}, 8);
+        QCOMPARE(p.page->mass_Edit->maskedText(), QStringLiteral(" 15.999000"));
+    }
+
+    // The number typed into "Eingabe Ordnungszahl" names the record; an empty field is 0.
+    // Regression: a number above 120 wrote the symbol into the record of its lowest 8 bits
+    // (300 into 44) or behind the table.
+    void atomicNumberChoosesTheRecord_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("record");  // -1: nothing written
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("120") << QStringLiteral("120") << 120;
+        QTest::newRow("121") << QStringLiteral("121") << -1;
+        QTest::newRow("300") << QStringLiteral("300") << -1;
+        QTest::newRow("999") << QStringLiteral("999") << -1;
+    }
+    void atomicNumberChoosesTheRecord() {
+        QFETCH(QString, typed);
+        QFETCH(int, record);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.enterPage();
+        TForm9* ask = p.windows->form9.get();
+        QTest::mouseClick(p.windows->form5->Button[7], Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(ask));
+        const PseTabelle before = p.st().pse;
+        QTest::keyClicks(ask->MaskEdit1, typed);
+        QTest::mouseClick(ask->Button1, Qt::LeftButton);
+        PseTabelle expected = before;
+        if (record >= 0) expected[record].symbol.assign(" N");
+        QVERIFY(p.st().pse == expected);
+    }
+
+    void messageWindowsCloseWithOkOrAClickOnTheirSurface_data() {
+        QTest::addColumn<bool>("missingData");  // "Fehlende Daten", else "Datenfehler"
+        QTest::addColumn<QString>("target");
+        for (bool missing : {false, true}) {
+            const char* name = missing ? "Fehlende Daten" : "Datenfehler";
+            for (const char* target : {"Button1", "Memo1", "Panel1", "Label1"}) {
+                if (!missing && QByteArray(target) == "Label1") continue;
+                QTest::addRow("%s, %s", name, target) << missing << QString::fromLatin1(target);
+            }
+        }
+    }
+    void messageWindowsCloseWithOkOrAClickOnTheirSurface() {
+        QFETCH(bool, missingData);
+        QFETCH(QString, target);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.f->PageControl1->setCurrentWidget(p.f->TabSheet1);  // shown from "&Vergleich"
+        QWidget* window;
+        if (missingData) {
+            p.windows->form7->showSymbol(QStringLiteral("Xx"));
+            QCOMPARE(p.windows->form7->Label1->text(), QStringLiteral("Xx"));
+            window = p.windows->form7.get();
+        } else {
+            p.windows->form6->showMessage();
+            window = p.windows->form6.get();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+        QWidget* clicked = window->findChild<QWidget*>(target);
+        QVERIFY(clicked);
+        if (auto* memo = qobject_cast<QTextEdit*>(clicked)) clicked = memo->viewport();
+        // A point of the panel that none of its controls covers.
+        const QPoint at =
+            target == QStringLiteral("Panel1") ? QPoint(150, 68) : clicked->rect().center();
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
+        QVERIFY(!window->isVisible());
+        if (missingData) {
+            QCOMPARE(p.f->PageControl1->currentWidget(), static_cast<QWidget*>(p.f->Molekel));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.f->Molekel->Edit1));
+        }
+        QVERIFY(shownErrors().isEmpty());
+    }
+};
+
+MOLARIX_TEST_MAIN(ElementWindowsTest)
+#include "tst_element_windows.moc"

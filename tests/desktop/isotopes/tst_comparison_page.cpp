@@ -1,0 +1,321 @@
+// The "&Vergleich" page and the plot window driven as a user does: the formula, adding and
+// removing observed peaks with the keyboard and the buttons, the table, the plot.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "widgets/paint_box.h"
+#include "widgets/qt_text.h"
+#include "formula/molecule_page.h"
+#include "isotopes/comparison_page.h"
+#include "spectrum_test_support.h"
+
+using namespace molarix;
+using namespace molarix::test;
+
+namespace {
+
+QStringList row(const QTableWidget* grid, int r) {
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c) out << cell(grid, c, r);
+    return out;
+}
+
+// Types a peak as a user does: mass, Enter, abundance, Enter.
+void typePeak(ComparisonPage& v, const char* mass, const char* abundance) {
+    QTest::keyClicks(v.Edit3, mass);
+    QTest::keyClick(v.Edit3, Qt::Key_Return);
+    QTest::keyClicks(v.Edit4, abundance);
+    QTest::keyClick(v.Edit4, Qt::Key_Return);
+}
+
+}  // namespace
+
+class ComparisonPageTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Without observed peaks the table lists the pattern, the observed side at 0.0 and
+    // the negated abundances; the sum row holds the sum of their squares.
+    void patternAloneAgainstNoObservedPeaks() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        QCOMPARE(w->form12->windowTitle(),
+                 QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
+        QVERIFY(w->form12->isVisible());
+        QVERIFY(v.Edit3->hasFocus());
+        QTest::keyClicks(v.Edit2, "Cl");
+        QTableWidget* g = v.StringGrid4;
+        // 35Cl 75.76 %, 37Cl 24.24 %: 100 and 31.996 percent of the base peak.
+        const double second = 0.2424 / 0.7576 * 100;
+        QCOMPARE(row(g, 0), (QStringList{"Exp.", "   0.0", "", "Sim.", "  35.5", "Diff."}));
+        QCOMPARE(row(g, 1), (QStringList{" 1", "   0.0", "  0.0", "  35.0", "100.0", "-100.00"}));
+        QCOMPARE(row(g, 2), (QStringList{" 2", "   0.0", "  0.0", "   0.0", "  0.0", "   0.00"}));
+        QCOMPARE(row(g, 3), (QStringList{" 3", "   0.0", "  0.0", "  37.0", " 32.0", " -32.00"}));
+        QCOMPARE(cell(g, 5, 4), QString::number(10000 + second * second, 'f', 2).rightJustified(7));
+        QCOMPARE(g->rowCount(), 22);
+        for (int c = 0; c < 6; ++c) QCOMPARE(cell(g, c, 5), QString());
+    }
+
+    // Mass, Enter, abundance, Enter adds the peak: its line, empty fields, the focus back
+    // in the mass field and the table recalculated at once.
+    void addingPeaksWithTheKeyboard() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        v.Edit2->setFocus();
+        QTest::keyClicks(v.Edit2, "Cl");
+        QTest::keyClick(v.Edit2, Qt::Key_Return);
+        QVERIFY(v.Edit3->hasFocus());
+        QTest::keyClicks(v.Edit3, "35");
+        QTest::keyClick(v.Edit3, Qt::Key_Return);
+        QVERIFY(v.Edit4->hasFocus());
+        QTest::keyClicks(v.Edit4, "100");
+        QTest::keyClick(v.Edit4, Qt::Key_Return);
+        QVERIFY(v.Edit3->hasFocus());
+        QCOMPARE(v.ListBox2->count(), 1);
+        QCOMPARE(v.ListBox2->item(0)->text(), QStringLiteral("     35   100.00000"));
+        QCOMPARE(v.Edit3->text(), QString());
+        QCOMPARE(v.Edit4->text(), QString());
+        QCOMPARE(row(v.StringGrid4, 1).mid(0, 3), (QStringList{" 1", "  35.0", "100.0"}));
+        QCOMPARE(cell(v.StringGrid4, 1, 0), QStringLiteral("  35.0"));  // the mean mass
+
+        // "&Hinzufügen" does the same as Enter.
+        v.Edit3->setText(QStringLiteral("37"));
+        v.Edit4->setText(QStringLiteral("32"));
+        QTest::mouseClick(v.Button3, Qt::LeftButton);
+        QCOMPARE(v.ListBox2->count(), 2);
+        QCOMPARE(row(v.StringGrid4, 3).mid(0, 3), (QStringList{" 3", "  37.0", " 32.0"}));
+        QCOMPARE(cell(v.StringGrid4, 5, 3), QStringLiteral("   0.00"));
+        QVERIFY(v.Edit3->hasFocus());
+    }
+
+    // Coming back into the formula with Shift+Tab selects nothing: typing goes on at its end.
+    void formulaFieldIsNotSelectedOnEntry() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        v.Edit2->setText(QStringLiteral("Cl"));
+        QVERIFY(v.Edit3->hasFocus());
+        QTest::keyClick(v.Edit3, Qt::Key_Backtab);
+        QVERIFY(v.Edit2->hasFocus());
+        QCOMPARE(v.Edit2->selectedText(), QString());
+        QTest::keyClicks(v.Edit2, "2");
+        QCOMPARE(v.Edit2->text(), QStringLiteral("Cl2"));
+        QCOMPARE(cell(v.StringGrid4, 3, 5), QStringLiteral("  73.9"));  // 70, 72, 74 nominal
+    }
+
+    // A peak whose mass or abundance reads as 0 is not taken; the fields keep their texts.
+    void peaksThatReadAsZeroAreRefused() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        const std::pair<const char*, const char*> refused[] = {
+            {"", "50"}, {"0", "50"}, {"x35", "50"}, {"35", ""}, {"35", "-1"}, {"35", "1,5"}};
+        for (auto [mass, abundance] : refused) {
+            v.Edit3->setText(QString::fromLatin1(mass));
+            v.Edit4->setText(QString::fromLatin1(abundance));
+            QTest::mouseClick(v.Button3, Qt::LeftButton);
+            QCOMPARE(v.ListBox2->count(), 0);
+            QCOMPARE(v.Edit3->text(), QString::fromLatin1(mass));
+            QCOMPARE(v.Edit4->text(), QString::fromLatin1(abundance));
+            QVERIFY(v.Edit3->hasFocus());
+        }
+        QCOMPARE(f.state().spektrum.beobachtetindex, 1);
+        // A mass that begins with a number is read up to its end.
+        v.Edit3->setText(QStringLiteral("35abc"));
+        v.Edit4->setText(QStringLiteral("2.5"));
+        QTest::mouseClick(v.Button3, Qt::LeftButton);
+        QCOMPARE(v.ListBox2->item(0)->text(), QStringLiteral("     35     2.50000"));
+    }
+
+    // Removing the second of three lines removes the second observed peak; the next one
+    // added becomes the third again. Without a selection nothing is removed.
+    void removingTheSelectedPeak() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        typePeak(v, "100", "10");
+        typePeak(v, "101", "100");
+        typePeak(v, "102", "30");
+        QCOMPARE(v.ListBox2->count(), 3);
+        QTest::mouseClick(v.Button4, Qt::LeftButton);  // nothing selected
+        QCOMPARE(v.ListBox2->count(), 3);
+
+        v.ListBox2->setCurrentRow(1);
+        QTest::mouseClick(v.Button4, Qt::LeftButton);
+        QCOMPARE(v.ListBox2->count(), 2);
+        QCOMPARE(v.ListBox2->item(1)->text(), QStringLiteral("    102    30.00000"));
+        const SpectrumState& s = f.state().spektrum;
+        QCOMPARE(static_cast<double>(s.beobachtet[2].masse), 102.0);
+        QCOMPARE(s.beobachtetindex, 3);
+        // The base is now 30 at 102: 10 scales to 33.3.
+        QCOMPARE(row(v.StringGrid4, 1).mid(0, 3), (QStringList{" 1", " 100.0", " 33.3"}));
+        QCOMPARE(row(v.StringGrid4, 3).mid(0, 3), (QStringList{" 3", " 102.0", "100.0"}));
+        QTest::mouseClick(v.Button4, Qt::LeftButton);  // the selection went with the line
+        QCOMPARE(v.ListBox2->count(), 2);
+
+        typePeak(v, "103", "5");
+        QCOMPARE(static_cast<double>(s.beobachtet[3].masse), 103.0);
+        QCOMPARE(v.ListBox2->item(2)->text(), QStringLiteral("    103     5.00000"));
+    }
+
+    // Observed peaks 30 mass units apart need 30 rows: the grid grows to 32, the sum in
+    // row 31. A misplaced lower-case letter empties the table below its headings and
+    // marks the letter under the formula of the "&Molekel" page.
+    void longTablesAndRejectedFormulas() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        typePeak(v, "100", "50");
+        typePeak(v, "129", "50");
+        QTableWidget* g = v.StringGrid4;
+        QCOMPARE(g->rowCount(), 32);
+        QCOMPARE(cell(g, 1, 30), QStringLiteral(" 129.0"));
+        QCOMPARE(cell(g, 5, 31), QStringLiteral("20000.00"));  // two peaks of 100 each
+
+        QTest::keyClicks(v.Edit2, "H2o");
+        QCOMPARE(f.Molekel->Label1->text(), QStringLiteral("  ^") + QString(57, ' '));
+        QCOMPARE(cell(g, 0, 0), QStringLiteral("Exp."));  // headings of the last comparison
+        QCOMPARE(cell(g, 4, 0), QStringLiteral("   2.0"));
+        for (int r = 1; r < g->rowCount(); ++r)
+            for (int c = 0; c < 6; ++c) QCOMPARE(cell(g, c, r), QString());
+    }
+
+    // The observed table holds 300 peaks; the next one is refused with its texts kept,
+    // where an 8-bit index would have wrapped round after 255.
+    void fullObservedTableRefusesTheNextPeak() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        for (int i = 1; i <= kObservedSize; ++i) {
+            v.Edit3->setText(QString::number(i));
+            v.Edit4->setText(QStringLiteral("1"));
+            QTest::mouseClick(v.Button3, Qt::LeftButton);
+        }
+        QCOMPARE(v.ListBox2->count(), kObservedSize);
+        const SpectrumState& s = f.state().spektrum;
+        QCOMPARE(static_cast<double>(s.beobachtet[1].masse), 1.0);
+        QCOMPARE(static_cast<double>(s.beobachtet[256].masse), 256.0);
+        typePeak(v, "301", "1");
+        QCOMPARE(v.ListBox2->count(), kObservedSize);
+        QCOMPARE(v.Edit3->text(), QStringLiteral("301"));
+        QCOMPARE(v.Edit4->text(), QStringLiteral("1"));
+        QCOMPARE(s.beobachtetindex, kObservedSize + 1);
+        // 300 positions spread over 300 mass units: the table stops at its 250 rows.
+        QCOMPARE(s.vergleichzeilen, kAlignedRows);
+        QCOMPARE(v.StringGrid4->rowCount(), kAlignedRows + 2);
+        QCOMPARE(cell(v.StringGrid4, 0, 250), QStringLiteral("250"));
+        QCOMPARE(cell(v.StringGrid4, 1, 250), QStringLiteral(" 250.0"));
+    }
+
+    // The plot window: white before the first alignment; three rows at the stored size
+    // give bars at x = 29/35, 74/80 and 119/125 on the baseline y = 576; a resize redraws.
+    void plotWindowGeometry() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        TForm12& plot = *w->form12;
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        QCOMPARE(plot.PaintBox1->size(), QSize(193, 616));
+        QVERIFY(allWhite(paintedImage(plot.PaintBox1)));
+        f.activateWindow();  // shown here by hand, not by a page
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        QTest::keyClicks(v.Edit2, "Cl");
+        typePeak(v, "35", "100");
+        typePeak(v, "37", "50");
+        QCOMPARE(f.state().spektrum.vergleichzeilen, 3);
+        QImage img = paintedImage(plot.PaintBox1);
+        struct Pixel {
+            int x, y;
+            QRgb colour;
+        };
+        // 100 % rises 536 pixels, 50 % 268, 31.996 % trunc(171.50) = 171. The baseline,
+        // drawn last, covers the bars' first pixel.
+        const Pixel pixels[] = {
+            {29, 575, kRedPixel},   {29, 41, kRedPixel},     {29, 40, kWhitePixel},
+            {35, 575, kBluePixel},  {35, 41, kBluePixel},    {35, 40, kWhitePixel},
+            {119, 575, kRedPixel},  {119, 309, kRedPixel},   {119, 308, kWhitePixel},
+            {125, 575, kBluePixel}, {125, 406, kBluePixel},  {125, 405, kWhitePixel},
+            {29, 576, kGreenPixel}, {125, 576, kBluePixel},  // beyond the axis end
+            {74, 576, kGreenPixel}, {80, 575, kWhitePixel},  {74, 575, kWhitePixel},
+            {32, 577, kGreenPixel}, {32, 580, kGreenPixel},  {32, 581, kWhitePixel},
+            {77, 580, kGreenPixel}, {27, 576, kGreenPixel},  {27, 580, kGreenPixel},
+            {26, 576, kWhitePixel}, {122, 576, kGreenPixel}, {123, 576, kWhitePixel},
+            {29, 577, kWhitePixel},
+        };
+        for (const Pixel& px : pixels) {
+            QVERIFY2(img.pixel(px.x, px.y) == px.colour,
+                     qPrintable(QStringLiteral("(%1, %2)").arg(px.x).arg(px.y)));
+        }
+
+        // Half the width and height: S = 86 div 4 = 21, P = 228, baseline 268, the first
+        // slot centred at 20 with its bars at 17 and 23.
+        plot.resize(96, 308);
+        QTRY_COMPARE(plot.PaintBox1->size(), QSize(96, 308));
+        img = paintedImage(plot.PaintBox1);
+        QCOMPARE(img.pixel(17, 267), kRedPixel);
+        QCOMPARE(img.pixel(17, 41), kRedPixel);
+        QCOMPARE(img.pixel(17, 40), kWhitePixel);
+        QCOMPARE(img.pixel(23, 267), kBluePixel);
+        QCOMPARE(img.pixel(20, 272), kGreenPixel);
+        QCOMPARE(img.pixel(20, 273), kWhitePixel);
+    }
+
+    // The plot window never takes the focus; another window that does (here the About
+    // window) is not leaving the page: the plot window stays, and coming back to the main
+    // window does not enter the page again.
+    void otherWindowsLeaveThePageAndThePlotAlone() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        TForm1& f = *w->form1;
+        ComparisonPage& v = *f.TabSheet1;
+        QVERIFY(enterPage(f, &v, v.Edit2));
+        QVERIFY(f.isActiveWindow());
+        QTest::keyClicks(v.Edit3, "12");
+        w->form10->show();
+        w->form10->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->form10.get()));
+        QVERIFY(w->form12->isVisible());
+        f.state().formel.formel = "Cl";  // an enter would take this over into the field
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(v.Edit3->hasFocus());
+        QCOMPARE(v.Edit2->text(), QString());
+        QCOMPARE(v.Edit3->text(), QStringLiteral("12"));
+    }
+};
+
+MOLARIX_TEST_MAIN(ComparisonPageTest)
+#include "tst_comparison_page.moc"

@@ -1,0 +1,297 @@
+// The main window and start-up: windows, captions, controls, the failure path of the
+// creation handler and the run-time error mechanism.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "startup.h"
+#include "widgets/mask_edit.h"
+#include "widgets/qt_text.h"
+#include "core/run_error.h"
+#include "elements/element_page.h"
+#include "generator/fragment_page.h"
+#include "isotopes/comparison_page.h"
+#include "reaction/reaction_page.h"
+#include "ui_test_support.h"
+
+using namespace molarix;
+using molarix::test::shownErrors;
+using molarix::test::WorkFolder;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startWithoutDataFileReportsAndStartsAnyway() {
+        WorkFolder folder;
+        auto w = createWindows();
+        QCOMPARE(shownErrors(), QStringList{QStringLiteral("Datei nicht gefunden")});
+        TForm1& f = *w->form1;
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
+        // Steps after the load are skipped: no headings, five comparison columns.
+        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 0, 0), QString());
+        QCOMPARE(cell(f.TabSheet4->StringGrid1, 0, 0), QString());
+        QCOMPARE(f.TabSheet1->StringGrid4->columnCount(), 5);
+        QCOMPARE(f.TabSheet1->StringGrid4->columnWidth(0), 46);
+        QCOMPARE(f.PSE_Sheet->OZ_edit->maskedText(), QStringLiteral("  "));
+        QCOMPARE(f.PSE_Sheet->mass_Edit->maskedText(), QStringLiteral("   .      "));
+        // The table is what initialisation made of it.
+        const PseTabelle& pse = f.state().elemente.pse;
+        for (int i = 0; i <= 120; ++i) {
+            QCOMPARE(int{pse[i].ordnungszahl}, i);
+            QVERIFY(pse[i].symbol.empty());
+            QCOMPARE(int{pse[i].isotopenzahl}, 0);
+        }
+    }
+
+    void startWithDataFileShowsHeadingsAndColumns() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        QVERIFY(shownErrors().isEmpty());
+        TForm1& f = *w->form1;
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
+        QCOMPARE(f.state().elemente.pse[17].symbol.str(), std::string("Cl"));
+        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 3, 0), QStringLiteral("   rel. Häufig"));
+        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 0, 9), QStringLiteral("  9"));
+        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 0, 10), QStringLiteral("10"));
+        QCOMPARE(cell(f.TabSheet4->StringGrid1, 1, 0), QStringLiteral(" von "));
+        QTableWidget* g4 = f.TabSheet1->StringGrid4;
+        QCOMPARE(g4->columnCount(), 6);
+        const int widths[] = {28, 42, 36, 42, 36, 40};
+        for (int c = 0; c < 6; ++c) QCOMPARE(g4->columnWidth(c), widths[c]);
+    }
+
+    void eightWindowsWithTheirCaptionsOnlyMainVisible() {
+        WorkFolder folder;
+        auto w = createWindows();
+        w->form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->form1.get()));
+        const std::pair<QWidget*, const char*> windows[] = {
+            {w->form1.get(), "Molarix"},
+            {w->form5.get(), "Periodensystem der Elemente"},
+            {w->form6.get(), "Datenfehler"},
+            {w->form7.get(), "Fehlende Daten"},
+            {w->form9.get(), "Eingabe Ordnungszahl"},
+            {w->form10.get(), "Über Molarix 1.01.02"},
+            {w->form12.get(), "Vergleich beobachtetes Spektrum mit dem berechneten"},
+            {w->form15.get(), "Reaktionsplaner"},
+        };
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->form1->PageControl1->tabBar()));
+        for (auto [win, caption] : windows) {
+            QCOMPARE(win->windowTitle(), QString::fromUtf8(caption));
+            QCOMPARE(win->isVisible(), win == w->form1.get());
+        }
+        QCOMPARE(w->form1->size(), QSize(502, 467));
+    }
+
+    // Every control of the layout by its name, with its type, caption and accelerator.
+    void controlsCarryNamesCaptionsAndBuddies() {
+        WorkFolder folder;
+        auto w = createWindows();
+        TForm1& f = *w->form1;
+        const QStringList tabs = {"&PSE", "&Molekel", "&Vergleich", "&Reaktion", "&Fragment"};
+        const QStringList pages = {"PSE_Sheet", "Molekel", "TabSheet1", "TabSheet3", "TabSheet4"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(f.PageControl1->tabText(i), tabs[i]);
+            QCOMPARE(f.PageControl1->widget(i)->objectName(), pages[i]);
+        }
+        struct Buddy {
+            const char* label;
+            const char* caption;
+            const char* field;
+        };
+        const Buddy buddies[] = {
+            {"Label3", "&OZ:", "OZ_edit"},          {"Label4", "S&Y:", "Sy_Edit"},
+            {"Label5", "M&asse:", "mass_Edit"},     {"Label6", "Zahl der &Isotope:", "Isotopen_zahl"},
+            {"Label7", "&Formel", "Edit1"},         {"Label8", "&Formel", "Edit2"},
+            {"Label10", "&Edukte", "Edit5"},        {"Label11", "Stufe &1", "Edit6"},
+            {"Label15", "Stufe &2", "Edit8"},       {"Label16", "Stufe &3", "Edit9"},
+            {"Label17", "Stufe &4", "Edit10"},      {"Label14", "a&kt. Pos.:", "Edit7"},
+            {"Label18", "&Formel", "Edit11"},       {"Label19", "&Masse", "Edit12"},
+            {"Label20", "&Toleranz:", "Edit13"},
+        };
+        for (const Buddy& b : buddies) {
+            // Labels of the same name sit on different pages: look on the field's page.
+            auto* field = f.findChild<QWidget*>(b.field);
+            QVERIFY2(field, b.field);
+            auto* label = field->parentWidget()->findChild<QLabel*>(b.label);
+            QVERIFY2(label, b.label);
+            QCOMPARE(label->text(), QString::fromUtf8(b.caption));
+            QCOMPARE(label->buddy(), field);
+        }
+        const std::pair<const char*, const char*> buttons[] = {
+            {"Speichern1", "&Speichern"}, {"Laden1", "&Laden"},       {"Check1", "&Check"},
+            {"Weiter", "&Weiter"},        {"Zurueck", "&Zurück"},     {"Button3", "&Hinzufügen"},
+            {"Button4", "&Entfernen"},    {"Button5", "&Rechne"},     {"Exit", "E&xit"},
+            {"Button2", "Über"},
+        };
+        for (auto [name, caption] : buttons) {
+            auto* b = f.findChild<QPushButton*>(name);
+            QVERIFY2(b, name);
+            QCOMPARE(b->text(), QString::fromUtf8(caption));
+        }
+        QCOMPARE(f.PSE_Sheet->findChild<QPushButton*>("Button1")->text(), QStringLiteral("Ü&bernehmen"));
+        const std::pair<const char*, QSize> grids[] = {
+            {"PSE_GRID", {4, 11}}, {"StringGrid3", {9, 4}}, {"StringGrid1", {3, 16}}};
+        for (auto [name, size] : grids) {
+            auto* g = f.findChild<QTableWidget*>(name);
+            QVERIFY2(g, name);
+            QCOMPARE(QSize(g->columnCount(), g->rowCount()), size);
+        }
+        QCOMPARE(f.findChild<QLabel*>("Label1")->text(), QString(123, ' '));
+        for (const char* y : {"yield2", "yield3", "yield4", "yield5"})
+            QCOMPARE(f.findChild<QLineEdit*>(y)->text(), QStringLiteral("1"));
+        QCOMPARE(f.findChild<QLineEdit*>("Edit7")->text(), QStringLiteral("0"));
+    }
+
+    // Tab walks through a page's controls in the layout's order.
+    void tabOrderOfThePages() {
+        WorkFolder folder;
+        auto w = createWindows();
+        TForm1& f = *w->form1;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QStringList orders[] = {
+            {"OZ_edit", "Sy_Edit", "mass_Edit", "Isotopen_zahl", "PSE_GRID", "Speichern1",
+             "Laden1", "Check1", "Weiter", "Zurueck", "Button1"},
+            {"Edit2", "Edit3", "Edit4", "Button3", "StringGrid4", "ListBox2", "Button4"},
+            {"Edit5", "Edit6", "Edit8", "Edit9", "Edit10", "yield2", "yield3", "yield4", "yield5",
+             "Edit7"},
+            {"Edit11", "Edit12", "Edit13", "StringGrid1", "Button5", "StringGrid2"},
+        };
+        const int pageOf[] = {0, 2, 3, 4};
+        for (int k = 0; k < 4; ++k) {
+            f.PageControl1->setCurrentIndex(pageOf[k]);
+            QWidget* page = f.PageControl1->currentWidget();
+            QWidget* first = page->findChild<QWidget*>(orders[k].first());
+            // Follow the focus chain as Tab does: widgets of this page that take Tab focus.
+            QWidget* now = first;
+            for (int i = 1; i < orders[k].size(); ++i) {
+                do {
+                    now = now->nextInFocusChain();
+                } while (!(now->focusPolicy() & Qt::TabFocus) || !page->isAncestorOf(now));
+                QCOMPARE(now->objectName(), orders[k][i]);
+            }
+        }
+    }
+
+    // Tab leads from the tab bar into the page in front, and from its last control on to
+    // "E&xit" and "Über".
+    void tabGoesFromTheTabBarIntoThePageAndOn() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        TForm1& f = *w->form1;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        // Entering "&Vergleich" moves the focus on to the mass field, and "&Reaktion"
+        // takes it onto the page itself: their enter handlers do so.
+        const std::pair<int, const char*> firstOf[] = {
+            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit3"}, {3, "TabSheet3"}, {4, "Edit11"}};
+        for (auto [page, first] : firstOf) {
+            f.PageControl1->setCurrentIndex(page);
+            f.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(first));
+        }
+        f.PageControl1->setCurrentIndex(0);
+        f.PSE_Sheet->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.PSE_Sheet->Button1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Exit));
+        QTest::keyClick(f.Exit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Button2));
+    }
+
+    // Changing pages by a click on a tab leaves the focus on the tab bar: no enter event.
+    void clickOnATabKeepsTheFocusOnTheTabBar() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        TForm1& f = *w->form1;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.activateWindow();
+        f.TabSheet1->Edit3->setFocus(Qt::MouseFocusReason);
+        QTabBar* bar = f.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(f.PageControl1->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+        QVERIFY(!w->form5->isVisible());  // the picker comes only with the focus on the page
+    }
+
+    void aboutWindowComesOnceToTheFrontAndCloses() {
+        WorkFolder folder;
+        auto w = createWindows();
+        w->form1->show();
+        QTest::mouseClick(w->form1->Button2, Qt::LeftButton);
+        QVERIFY(w->form10->isVisible());
+        QTest::mouseClick(w->form1->Button2, Qt::LeftButton);
+        int shown = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            shown += t->isVisible() && t->windowTitle() == QStringLiteral("Über Molarix 1.01.02");
+        QCOMPARE(shown, 1);
+        const QStringList lines = w->form10->Memo1->toPlainText().split('\n');
+        QVERIFY(lines.size() >= 15);
+        QCOMPARE(lines[0], QStringLiteral("Ein Progrämmchen zur Berechnung des Molgewichts, "));
+        QCOMPARE(lines[5], QString());
+        QCOMPARE(lines[13], QStringLiteral("Groß/Kleinschreibung zu achten."));
+        QCOMPARE(lines[14], QString());
+        const QTextDocument* doc = w->form10->Memo1->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.blockFormat().alignment() & Qt::AlignRight);
+        QTest::mouseClick(w->form10->Button1, Qt::LeftButton);
+        QVERIFY(!w->form10->isVisible());
+        QTest::mouseClick(w->form1->Button2, Qt::LeftButton);
+        QVERIFY(w->form10->isVisible());
+    }
+
+    void exitClosesWithoutAsking() {
+        WorkFolder folder;
+        auto w = createWindows();
+        w->form1->show();
+        w->form1->state().elemente.pse[1].atommasse = 99;  // changed and not saved
+        QTest::mouseClick(w->form1->Exit, Qt::LeftButton);
+        QVERIFY(!w->form1->isVisible());
+        QVERIFY(shownErrors().size() == 1);  // only the start-up's missing file
+    }
+
+    // A run-time error ends the whole event, nested handlers included, shows its message
+    // and leaves the program ready for the next event.
+    void runTimeErrorEndsTheEventAndTheNextRuns() {
+        shownErrors().clear();
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto* button = new QPushButton(QStringLiteral("go"), &window);
+        button->move(0, 40);
+        int afterNested = 0, clicks = 0;
+        QObject::connect(edit, &QLineEdit::textChanged, [](const QString& t) {
+            if (t == QStringLiteral("boom")) throw RunError(msg::kFloatOverflow);
+        });
+        QObject::connect(button, &QPushButton::clicked, [&] {
+            ++clicks;
+            edit->setText(clicks == 1 ? QStringLiteral("boom") : QStringLiteral("fine"));
+            ++afterNested;
+        });
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(shownErrors(), QStringList{QStringLiteral("Überlauf bei Gleitkomma-Operation")});
+        QCOMPARE(afterNested, 0);  // the handler ended at the error
+        QCOMPARE(edit->text(), QStringLiteral("boom"));  // what it changed stays changed
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(afterNested, 1);
+        QCOMPARE(shownErrors().size(), 1);
+    }
+};
+
+MOLARIX_TEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
