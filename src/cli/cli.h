@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "elements/element_table.h"
+#include "isotopes/formula_calculation.h"
 
 namespace molarix::cli {
 
@@ -24,6 +25,11 @@ struct Command {
     const char* usage;
     CommandFn run;
 };
+
+// The one formula calculation for a command-line formula (UTF-8). A formula the check
+// rejects is printed with its marker line on the error stream and gives false; a run-time
+// error of the calculation is thrown.
+bool rechnen(Context& ctx, const std::string& text, Musterwahl wahl, Formelrechnung& out);
 
 // The commands, one entry each; main() finds them by name.
 const std::vector<Command>& commands();

@@ -55,28 +55,16 @@ int vergleichCommand(Context& ctx, const Args& args) {
         }
     }
 
-    // The comparison page's calculation: check, scan, molar mass, pattern, alignment.
-    FormulaState formel;
-    setFormula(formel, utf8ToLatin1(args[0]));
-    formelleeren(formel);
-    const CheckResult check = formelpruefen(formel);
-    if (!check.ok()) {
-        std::string marker = check.markerLine;
-        marker.erase(marker.find_last_not_of(' ') + 1);
-        *ctx.err << latin1ToUtf8(formel.formel) << '\n' << marker << '\n';
-        return 1;
-    }
-    formelzerlegen(formel, ctx.pse);
-    molmasseberechnen(formel, ctx.pse);
     // As on the comparison page, fractional counts get a pattern too.
-    auto isotope = std::make_unique<IsotopeState>();
-    const PatternResult pattern = isotopenmuster(*isotope, formel, ctx.pse);
-    for (const std::string& s : pattern.fehlende) {
+    auto r = std::make_unique<Formelrechnung>();
+    if (!rechnen(ctx, args[0], Musterwahl::immer, *r)) return 1;
+    const FormulaState& formel = r->formel;
+    for (const std::string& s : r->fehlende) {
         const std::size_t first = s.find_first_not_of(' ');
         *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! ("
                  << latin1ToUtf8(first == std::string::npos ? std::string() : s.substr(first)) << ")\n";
     }
-    ausrichten(spektrum, isotope->peaktabelle);
+    ausrichten(spektrum, r->peaktabelle);
     const Real48 summe = abweichung(spektrum);
 
     if (ctx.json) {

@@ -13,34 +13,16 @@
 
 namespace molarix::cli {
 
-namespace {
-
-// What the molecule page does with a typed formula up to the analysis: formel, empty
-// composition, check, scan, molar mass and fractions. A rejected formula is printed with
-// its marker line, and the command ends there.
-bool scanChecked(Context& ctx, const std::string& text, FormulaState& formula) {
-    setFormula(formula, utf8ToLatin1(text));
-    formelleeren(formula);
-    const CheckResult check = formelpruefen(formula);
-    if (!check.ok()) {
-        *ctx.err << latin1ToUtf8(formula.formel) << '\n' << trimRight(check.markerLine) << '\n';
-        return false;
-    }
-    formelzerlegen(formula, ctx.pse);
-    molmasseberechnen(formula, ctx.pse);
-    return true;
-}
-
-}  // namespace
 
 int molmasseCommand(Context& ctx, const Args& args) {
     if (args.size() != 1) {
         *ctx.err << "Aufruf: molarix-cli molmasse FORMEL\n";
         return 2;
     }
-    FormulaState formula;
-    if (!scanChecked(ctx, args[0], formula)) return 1;
-    const AnalysisGrid grid = analyseanzeigen(formula, ctx.pse);
+    auto r = std::make_unique<Formelrechnung>();
+    if (!rechnen(ctx, args[0], Musterwahl::keines, *r)) return 1;
+    const FormulaState& formula = r->formel;
+    const AnalysisGrid grid = analysisTexts(formula);
 
     if (ctx.json) {
         nlohmann::json teile = nlohmann::json::array();
@@ -84,35 +66,34 @@ int musterCommand(Context& ctx, const Args& args) {
         *ctx.err << "Aufruf: molarix-cli muster FORMEL\n";
         return 2;
     }
-    FormulaState formula;
-    if (!scanChecked(ctx, args[0], formula)) return 1;
     // As on the molecule page: fractional counts get no pattern.
-    auto iso = std::make_unique<IsotopeState>();
-    PatternResult result;
-    if (!formula.dezimalformel) result = isotopenmuster(*iso, formula, ctx.pse);
-    const int n = peakCount(iso->peaktabelle);
+    auto r = std::make_unique<Formelrechnung>();
+    if (!rechnen(ctx, args[0], Musterwahl::ganzzahlig, *r)) return 1;
+    const FormulaState& formula = r->formel;
+    const Peaktabelle& peaks = r->peaktabelle;
+    const int n = peakCount(peaks);
 
     if (ctx.json) {
-        nlohmann::json peaks = nlohmann::json::array();
+        nlohmann::json liste = nlohmann::json::array();
         for (int i = 1; i <= n; ++i) {
-            peaks.push_back(
-                {{"masse", iso->peaktabelle[i].masse.toDouble()},
-                 {"haeufigkeit", static_cast<double>(iso->peaktabelle[i].haeufigkeit)}});
+            liste.push_back(
+                {{"masse", peaks[i].masse.toDouble()},
+                 {"haeufigkeit", static_cast<double>(peaks[i].haeufigkeit)}});
         }
         nlohmann::json fehlende = nlohmann::json::array();
-        for (const auto& s : result.fehlende) fehlende.push_back(latin1ToUtf8(s));
+        for (const auto& s : r->fehlende) fehlende.push_back(latin1ToUtf8(s));
         const nlohmann::json j = {
-            {"formel", latin1ToUtf8(formula.formel)}, {"peaks", peaks}, {"fehlende", fehlende}};
+            {"formel", latin1ToUtf8(formula.formel)}, {"peaks", liste}, {"fehlende", fehlende}};
         *ctx.out << j.dump(2) << '\n';
         return 0;
     }
-    for (const auto& s : result.fehlende) {
+    for (const auto& s : r->fehlende) {
         const std::string symbol = s.substr(
             s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
         *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! (" << latin1ToUtf8(symbol)
                  << ")\n";
     }
-    for (int i = 1; i <= n; ++i) *ctx.out << peakListLine(i, iso->peaktabelle[i]) << '\n';
+    for (int i = 1; i <= n; ++i) *ctx.out << peakListLine(i, peaks[i]) << '\n';
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -61,15 +62,9 @@ int fragmentCommand(Context& ctx, const Args& args) {
 
     // The Fragment page's calculation: formula, check, scan, slots; then the ranges as the
     // grid holds them, every row without an element emptied; then the search.
-    FormulaState f;
-    formelleeren(f);
-    setFormula(f, utf8ToLatin1(o.formel));
-    const CheckResult check = formelpruefen(f);
-    if (!check.ok()) {
-        *ctx.err << latin1ToUtf8(f.formel) << '\n' << trimRight(check.markerLine) << '\n';
-        return 1;
-    }
-    formelzerlegen(f, ctx.pse);
+    auto r = std::make_unique<Formelrechnung>();
+    if (!rechnen(ctx, o.formel, Musterwahl::keines, *r)) return 1;
+    const FormulaState& f = r->formel;
     GeneratorState g;
     fragmentvorbereiten(g, f, ctx.pse);
     int rows = 0;  // the elements the ranges grid lists

@@ -1,0 +1,65 @@
+#pragma once
+// One formula, calculated once: the check with its marker line, the composition, the molar
+// mass and the fractions, and the isotope pattern or the reason there is none. Every page
+// and command that takes a typed formula runs this and shows what it needs of the result.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "elements/element_table.h"
+#include "formula/formula_scanner.h"
+#include "isotopes/isotope_pattern.h"
+
+namespace molarix {
+
+// Which formulas get an isotope pattern.
+enum class Musterwahl {
+    keines,      // none: molar mass and analysis only
+    ganzzahlig,  // only formulas without fractional counts ("C1.5" gets none)
+    immer,       // every formula that passes the check, fractional counts cut to whole ones
+};
+
+// Why the result holds no pattern.
+enum class OhneMuster {
+    nein,             // it holds one (which may still be empty)
+    nichtVerlangt,    // Musterwahl::keines
+    formelfehler,     // the check rejected the formula
+    dezimalformel,    // Musterwahl::ganzzahlig and the formula has a '.'
+};
+
+struct Formelrechnung {
+    // formel (cut to 60 characters), the composition with anteil, dezimalformel, molmasse.
+    // After a failed check only formel is set; the composition is empty.
+    FormulaState formel;
+    CheckResult pruefung;
+    OhneMuster ohneMuster = OhneMuster::nichtVerlangt;
+    // The pattern, ascending in mass, the largest peak at 100; all empty without one.
+    Peaktabelle peaktabelle;
+    // The symbols without data, as stored (" X"), in formula order: "Fehlende Daten" is to
+    // be shown for each, so the window ends up naming the last.
+    std::vector<std::string> fehlende;
+    // A run-time error of the scan, molar mass or fractions: the caller raises it once it
+    // has shown the marker line. The composition is then incomplete and there is no pattern.
+    std::optional<std::string> rechenfehler;
+    // A run-time error of the pattern (one too long for the peak table, an overflow): the
+    // caller raises it once it has shown the analysis. peaktabelle is then empty.
+    std::optional<std::string> musterfehler;
+
+    bool geprueft() const { return pruefung.ok(); }
+    bool hatMuster() const { return ohneMuster == OhneMuster::nein; }
+};
+
+// Runs formelleeren, formelpruefen, formelzerlegen, molmasseberechnen and anteileberechnen
+// on text (Latin-1), then isotopenmuster as wahl asks. Run-time errors are not thrown but
+// handed back, so that each caller shows what came before them in the order it always has.
+Formelrechnung formelrechnen(const PseTabelle& pse, std::string_view text, Musterwahl wahl);
+
+// The same into an existing result, reusing its storage: a batch of formulas then
+// allocates nothing per line for the calculations without a pattern.
+void formelrechnen(Formelrechnung& out, const PseTabelle& pse, std::string_view text,
+                   Musterwahl wahl);
+
+}  // namespace molarix
