@@ -1,9 +1,11 @@
 #include "startup.h"
 
 #include <QLineEdit>
+#include <QTableWidget>
 
 #include "formula/molecule_page.h"
 #include "reaction/reaction_page.h"
+#include "widgets/table_copy.h"
 
 namespace molarix {
 
@@ -29,6 +31,13 @@ std::unique_ptr<AllWindows> createWindows() {
     w->form5->setPage(w->form1->PSE_Sheet);
     w->form7->setFormulaField(w->form1->Molekel->Edit1);
     w->form9->setTable(&w->form1->state().elemente.pse);
+    // Every list and grid copies what it shows. The comparison grid's first row heads its
+    // columns although it is not a fixed row; the other grids' headings are their fixed cells.
+    if (auto* comparison = w->form1->findChild<QTableWidget*>(QStringLiteral("StringGrid4"))) {
+        installTableCopy(comparison, TableHeadings{1, 0});
+    }
+    installTableCopyIn(w->form1.get());
+    installTableCopyIn(w->form15.get());
     return w;
 }
 
