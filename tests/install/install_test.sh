@@ -140,8 +140,9 @@ package)
   project_version=$(sed -n 's/^project(Molarix VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
   check "package version" test "$(dpkg-deb --field "$deb" Version)" = "$project_version"
   depends=$(dpkg-deb --field "$deb" Depends)
+  depends_on=$(tr ',' '\n' <<<"$depends" | sed 's/(.*//; s/ //g')
   for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libstdc++6 libc6 fonts-liberation; do
-    check "depends on $lib (Depends: $depends)" grep -qE "(^|, )$lib( |,|$)" <<<"$depends"
+    check "depends on $lib (Depends: $depends)" grep -qxF "$lib" <<<"$depends_on"
   done
   dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp" ./usr/share/applications/$id.desktop
   check_entry "$tmp/usr/share/applications/$id.desktop" /usr/libexec/molarix/molarix-start
