@@ -46,8 +46,9 @@ class PaintBox : public QWidget {
     QImage picture(qreal ratio = 1.0) const;
     // The plot as an SVG document of the box's size.
     QByteArray svg() const;
-    // Writes the plot: SVG when the name ends in ".svg" (in any case), PNG otherwise. A
-    // file that cannot be written is a run-time error with the system's file message.
+    // Writes the plot: SVG when the name ends in ".svg" (in any case), PNG otherwise, with
+    // as many pixels as the screen shows the box with. A file that cannot be written is a
+    // run-time error with the system's file message.
     void saveImage(const QString& fileName) const;
     // Puts the plot on the clipboard as a picture (and as SVG for programs that take it).
     void copyImage() const;

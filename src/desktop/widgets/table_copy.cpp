@@ -236,6 +236,11 @@ QString tableCopyText(const QAbstractItemView* view) {
 }
 
 void copyTable(const QAbstractItemView* view) {
+    // A whole hit list of a wide search runs to a million rows and takes seconds.
+    struct WaitCursor {
+        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } wait;
     QGuiApplication::clipboard()->setText(tableCopyText(view));
 }
 
