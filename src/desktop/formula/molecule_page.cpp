@@ -49,8 +49,7 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
     ShowMassPeak->setObjectName(QStringLiteral("ShowMassPeak"));
     MassPeak->setWidget(ShowMassPeak);
     MassPeak->setWidgetResizable(true);
-    ShowMassPeak->setProducer(
-        [this](int w, int h) { return massPeakPlot(*muster_, 0, 0, w, h); });
+    ShowMassPeak->setProducer([this](int w, int h) { return massPeakPlot(*muster_, 0, 0, w, h); });
 
     Peak_Box = place(new QListWidget(this), "Peak_Box", 256, 64, 177, 169);
     Peak_Box->setFont(courierFont(8));
@@ -93,6 +92,16 @@ void MoleculePage::analyseleeren() {
     }
 }
 
+void MoleculePage::analyseanzeigen(const AnalysisGrid& grid) {
+    analyseleeren();
+    StringGrid3->setColumnCount(grid.columnCount);
+    for (int c = 0; c < grid.columnCount; ++c) {
+        for (int row = 0; row < AnalysisGrid::kRows; ++row) {
+            setCell(StringGrid3, c, row, fromLatin1(grid.cell(c, row)));
+        }
+    }
+}
+
 void MoleculePage::molekelrechnen() {
     peakboxleeren();
     Formelrechnung& r = *rechnung_;
@@ -102,14 +111,7 @@ void MoleculePage::molekelrechnen() {
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
 
-    const AnalysisGrid grid = analysisTexts(r.formel);
-    analyseleeren();
-    StringGrid3->setColumnCount(grid.columnCount);
-    for (int c = 0; c < grid.columnCount; ++c) {
-        for (int row = 0; row < AnalysisGrid::kRows; ++row) {
-            setCell(StringGrid3, c, row, fromLatin1(grid.cell(c, row)));
-        }
-    }
+    analyseanzeigen(analysisTexts(r.formel));
 
     // Fractional counts have no isotope pattern: the table is emptied, the plot white.
     if (!r.hatMuster()) init_ShowMassPeakPaint();

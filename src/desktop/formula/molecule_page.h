@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "elements/element_table.h"
+#include "formula/molar_mass.h"
 #include "isotopes/formula_calculation.h"
 
 class QLabel;
@@ -35,7 +36,9 @@ class MoleculePage : public QWidget {
     // peak list. A formula that fails the check stops after the marker line.
     void molekelrechnen();
     void peakboxleeren();
+    // The analysis grid: every cell of its rows emptied, then the texts of the new formula.
     void analyseleeren();
+    void analyseanzeigen(const AnalysisGrid& grid);
     void Edit1Change();
     void MolekelEnter();
     void MolekelExit();

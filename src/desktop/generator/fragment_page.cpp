@@ -9,17 +9,17 @@
 #include <QTableView>
 #include <QTableWidget>
 
-#include "core/run_error.h"
-#include "isotopes/formula_calculation.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/page_exchange.h"
 #include "core/number_text.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "core/run_error.h"
 #include "generator/candidate_search.h"
 #include "generator/hit_list_model.h"
 #include "generator/search_progress.h"
+#include "isotopes/formula_calculation.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/page_exchange.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -46,7 +46,7 @@ FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     Edit12 = place(new QLineEdit(this), "Edit12", 48, 45, 56, 21);
     Label19 =
         place(buddyLabel(new QLabel(QStringLiteral("&Masse"), this), Edit12), "Label19", 8, 49);
-    // A little right of the form's 162 so that the label "&Toleranz:" never runs into it.
+    // Far enough right that its label "&Toleranz:" never runs into it.
     Edit13 = place(new QLineEdit(this), "Edit13", 170, 45, 57, 21);
     Label20 = place(buddyLabel(new QLabel(QStringLiteral("&Toleranz:"), this), Edit13), "Label20",
                     114, 49);
