@@ -45,7 +45,9 @@ TEST(Formelrechnung, OutcomeForEachKindOfFormula) {
             EXPECT_FALSE(r->musterfehler);
             EXPECT_NEAR(static_cast<double>(r->formel.molmasse), static_cast<double>(c.molmasse),
                         1e-9);
-            if (c.peaks >= 0) EXPECT_EQ(peakCount(r->peaktabelle), c.peaks);
+            if (c.peaks >= 0) {
+                EXPECT_EQ(peakCount(r->peaktabelle), c.peaks);
+            }
         }
     }
 }
