@@ -12,7 +12,7 @@
 #include "startup.h"
 #include "widgets/qt_text.h"
 #include "reaction/reaction_page.h"
-#include "ui_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using molarix::test::shownErrors;
@@ -24,11 +24,11 @@ class ReactionPageTest : public QObject {
     std::unique_ptr<WorkFolder> folder_;
     std::unique_ptr<AllWindows> w_;
     TForm1* f_ = nullptr;
-    ReactionPage* p_ = nullptr;
+    std::unique_ptr<test::ReactionView> p_;
     TForm15* planner_ = nullptr;
     QTableWidget* grid_ = nullptr;
 
-    ReactionState& reaktion() { return f_->state().reaktion; }
+    ReactionState& reaktion() { return (*p_)->reaktion(); }
     double yield(int n) { return reaktion().ausbeute[n].toDouble(); }
     double einwaage(int i) { return reaktion().ansatz[i].einwaage.toDouble(); }
     QString g(int col, int row) const { return cell(grid_, col, row); }
@@ -80,14 +80,16 @@ private slots:
         folder_->writePse(test::fixtureTable());
         w_ = createWindows();
         f_ = w_->form1.get();
-        p_ = f_->TabSheet3;
+        const test::MainView main(*f_);
+        p_ = std::make_unique<test::ReactionView>(main.TabSheet3);
         planner_ = w_->form15.get();
-        grid_ = planner_->StringGrid1;
+        grid_ = test::control<QTableWidget>(planner_, "StringGrid1");
         f_->show();
         activate(f_);
-        f_->PageControl1->setCurrentWidget(p_);
+        main.PageControl1->setCurrentWidget(p_->page);
     }
     void cleanup() {
+        p_.reset();
         w_.reset();
         folder_.reset();
     }
@@ -97,7 +99,7 @@ private slots:
         enterPage();
         QVERIFY(planner_->isVisible());
         QVERIFY(f_->isActiveWindow());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_->page));
         QCOMPARE(p_->yield2->text(), QStringLiteral("1.000"));
         const QStringList headings = {"",         "Molmasse", "Überschuß",  "Stöch.", "Einwaage",
                                       "Molmenge", "Dichte",   "Konz.[M/l]", "Volumen"};
@@ -238,7 +240,7 @@ private slots:
         enterLine(p_->Edit5, "H2 + O2");
         typeInto(p_->yield3, ".25");
         // Leaving the page for another control of the main window hides the planner.
-        f_->Exit->setFocus(Qt::TabFocusReason);
+        test::MainView(*f_).Exit->setFocus(Qt::TabFocusReason);
         QVERIFY(!planner_->isVisible());
         // Coming back writes the yields with three decimals, which reads them again.
         reaktion().ansatz[2].einwaage = 99.0L;
@@ -248,7 +250,7 @@ private slots:
         QCOMPARE(p_->yield5->text(), QStringLiteral("1.000"));
         QCOMPARE(einwaage(2), 0.0);  // rescaled from substance 1, whose mass is 0
         // A second entry with the yields unchanged recalculates nothing.
-        f_->Exit->setFocus(Qt::TabFocusReason);
+        test::MainView(*f_).Exit->setFocus(Qt::TabFocusReason);
         reaktion().ansatz[2].einwaage = 99.0L;
         enterPage();
         QCOMPARE(einwaage(2), 99.0);

@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "core/run_error.h"
-#include "spectrum_test_support.h"
+#include "program_test_support.h"
 #include "widgets/paint_box.h"
 
 using namespace molarix;

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "spectrum_test_support.h"
+#include "program_test_support.h"
 #include "widgets/table_copy.h"
 
 using namespace molarix;
@@ -225,7 +225,7 @@ class TableCopyTest : public QObject {
     void fragmentGrids() {
         auto* page = named<QWidget>(main_, "TabSheet4");
         auto* formula = named<QLineEdit>(main_, "Edit11");
-        QVERIFY(enterPage(*w_->form1, page, formula));
+        QVERIFY(enterPage(MainView(*w_->form1), page, formula));
         QTest::keyClicks(formula, "CH4");
         auto* ranges = named<QTableWidget>(main_, "StringGrid1");
         QCOMPARE(copyByKeys(ranges), QStringLiteral("Element\t von \t bis\n"
