@@ -36,7 +36,7 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
     keepUnselectedOnEntry(Edit1);
     Label7 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit1), "Label7", 8, 12);
 
-    Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 383, 14);
+    Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 861, 14);
     Label1->setFont(courierFont(8));
 
     // A 2-pixel frame leaves the paint box the 181 x 165 pixels its plot is reckoned for.
