@@ -7,21 +7,21 @@
 #include <QTabWidget>
 
 #include "about_window.h"
-#include "elements/picker_window.h"
-#include "elements/missing_data_window.h"
-#include "isotopes/comparison_plot_window.h"
-#include "reaction/planner_window.h"
-#include "widgets/page_exchange.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/molarix_application.h"
 #include "core/run_error.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
 #include "elements/element_page.h"
+#include "elements/missing_data_window.h"
+#include "elements/picker_window.h"
 #include "formula/molecule_page.h"
 #include "generator/fragment_page.h"
 #include "isotopes/comparison_page.h"
+#include "isotopes/comparison_plot_window.h"
+#include "reaction/planner_window.h"
 #include "reaction/reaction_page.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/molarix_application.h"
+#include "widgets/page_exchange.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -62,7 +62,14 @@ TForm1::TForm1(QWidget* parent)
 
     connect(Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    // One watcher for the page control and every page: when the focus moves from one page
+    // to another, the page left hears of it before the page entered.
     focus_->watch(PageControl1, [this] { PageControl1Enter(); });
+    PSE_Sheet->watchFocus(*focus_);
+    Molekel->watchFocus(*focus_);
+    TabSheet1->watchFocus(*focus_);
+    TabSheet3->watchFocus(*focus_);
+    TabSheet4->watchFocus(*focus_);
 
     try {
         FormCreate();
@@ -99,7 +106,9 @@ void TForm1::FormCreate() {
     TabSheet4->setStartValues();
 }
 
-void TForm1::ExitClick() { close(); }
+void TForm1::ExitClick() {
+    close();
+}
 
 void TForm1::Button2Click() {
     if (!windows_.form10) return;
@@ -108,7 +117,9 @@ void TForm1::Button2Click() {
     windows_.form10->activateWindow();
 }
 
-void TForm1::PageControl1Enter() { TabSheet4->PageControl1Enter(); }
+void TForm1::PageControl1Enter() {
+    TabSheet4->PageControl1Enter();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, companion windows and all; nothing is saved.

@@ -38,7 +38,7 @@ struct CompanionWindows {
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Builds the window and runs FormCreate. A run-time error in FormCreate is shown in
     // the error box and ends FormCreate there; the window is built all the same.
     explicit TForm1(QWidget* parent = nullptr);
@@ -56,10 +56,10 @@ public:
     void Button2Click();
     void PageControl1Enter();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QTabWidget* PageControl1;
     ElementPage* PSE_Sheet;
     MoleculePage* Molekel;

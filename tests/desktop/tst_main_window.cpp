@@ -195,10 +195,10 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form));
         f->activateWindow();
-        // Entering "&Vergleich" moves the focus on to the mass field, and "&Reaktion"
-        // takes it onto the page itself: their enter handlers do so.
+        // Entering "&Vergleich" moves the focus on to the mass field: its enter handler
+        // does so. "&Reaktion" leaves it in the educts line that Tab led to.
         const std::pair<int, const char*> firstOf[] = {
-            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit3"}, {3, "TabSheet3"}, {4, "Edit11"}};
+            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit3"}, {3, "Edit5"}, {4, "Edit11"}};
         for (auto [page, first] : firstOf) {
             f.PageControl1->setCurrentIndex(page);
             f.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
@@ -211,6 +211,43 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Exit));
         QTest::keyClick(f.Exit, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Button2));
+    }
+
+    // Tab and Shift+Tab leave the grids that have no cells to edit for the neighbouring
+    // controls; they do not walk the cells (where "E&xit" and the rest were out of reach).
+    void tabLeavesGridsWithoutEditableCells() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        MainView f(*w->form1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form));
+        struct Case {
+            QWidget* page;
+            const char* grid;
+            const char* before;
+            const char* after;
+        };
+        const Case cases[] = {
+            {f.Molekel, "StringGrid3", "MassPeak", "Exit"},
+            {f.TabSheet1, "StringGrid4", "Button3", "ListBox2"},
+            {f.TabSheet4, "StringGrid2", "Button5", "Exit"},
+        };
+        for (const Case& c : cases) {
+            f.PageControl1->setCurrentWidget(c.page);
+            auto* grid = control<QAbstractItemView>(c.page, c.grid);
+            // The first focus enters the page, whose enter handler may move it on.
+            grid->setFocus(Qt::TabFocusReason);
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.after));
+            grid->setFocus(Qt::TabFocusReason);
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.before));
+        }
     }
 
     // Changing pages by a click on a tab leaves the focus on the tab bar: no enter event.

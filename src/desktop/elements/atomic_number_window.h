@@ -31,6 +31,11 @@ class TForm9 : public QWidget {
     void MaskEdit1Change();
     void Button1Click();  // "OK": hide
 
+  protected:
+    // The window has no close box: a window manager's request to close it is refused, so
+    // that it cannot go away while its page still counts on it.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     PseTabelle* pse_ = nullptr;
 

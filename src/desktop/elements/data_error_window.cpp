@@ -4,8 +4,7 @@
 
 namespace molarix {
 
-TForm6::TForm6(QWidget* parent)
-    : MessageWindow("Form6", QStringLiteral("Datenfehler"), parent) {
+TForm6::TForm6(QWidget* parent) : MessageWindow("Form6", QStringLiteral("Datenfehler"), parent) {
     move(579, 115);
     setFixedSize(311, 125);
     buildPanel({16, 8, 281, 105}, {8, 8, 265, 41},

@@ -5,17 +5,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "widgets/focus_watcher.h"
-#include "widgets/mask_edit.h"
 #include "core/number_text.h"
-#include "widgets/qt_text.h"
 #include "core/run_error.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
 #include "elements/atomic_number_window.h"
 #include "elements/data_error_window.h"
 #include "elements/element_symbols.h"
 #include "elements/picker_window.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/mask_edit.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -50,7 +50,7 @@ long double typedReal(const QString& text, long double stored) {
 
 }  // namespace
 
-ElementPage::ElementPage(QWidget* parent) : QWidget(parent), focus_(new FocusWatcher(this)) {
+ElementPage::ElementPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PSE_Sheet"));
     Label2 = place(new QLabel(QStringLiteral("Elementdaten "), this), "Label2", 40, 8);
     Label2->setFont(sansFont(12));
@@ -129,7 +129,10 @@ ElementPage::ElementPage(QWidget* parent) : QWidget(parent), focus_(new FocusWat
     connect(Check1, &QPushButton::clicked, this, &ElementPage::Check1Click);
     connect(Speichern1, &QPushButton::clicked, this, &ElementPage::Speichern1Click);
     connect(Laden1, &QPushButton::clicked, this, &ElementPage::Laden1Click);
-    focus_->watch(
+}
+
+void ElementPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
         this, [this] { PSE_SheetEnter(); }, [this] { PSE_SheetExit(); });
 }
 

@@ -24,8 +24,11 @@ class TForm9;
 
 class ElementPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ElementPage(QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
 
     // The picker beside the page, "Datenfehler" and "Eingabe Ordnungszahl".
     void setWindows(TForm5* picker, TForm6* dataError, TForm9* atomicNumber) {
@@ -99,7 +102,6 @@ public:
     TForm5* picker_ = nullptr;
     TForm6* dataError_ = nullptr;
     TForm9* atomicNumber_ = nullptr;
-    FocusWatcher* focus_;
 };
 
 }  // namespace molarix

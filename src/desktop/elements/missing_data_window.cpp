@@ -1,8 +1,11 @@
 #include "elements/missing_data_window.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
@@ -10,13 +13,18 @@
 
 namespace molarix {
 
+namespace {
+// How long after showing an activation counts as the platform's rather than the user's.
+constexpr int kActivationGraceMs = 250;
+}  // namespace
+
 TForm7::TForm7(QWidget* parent) : MessageWindow("Form7", QStringLiteral("Fehlende Daten"), parent) {
     move(677, 104);
     setFixedSize(303, 134);
-    buildPanel({8, 8, 281, 113}, {8, 8, 265, 49},
-               {QString(), QStringLiteral("Die Daten zu diesem Element fehlen!"), QString(),
-                QString()},
-               {8, 88, 81, 17});
+    buildPanel(
+        {8, 8, 281, 113}, {8, 8, 265, 49},
+        {QString(), QStringLiteral("Die Daten zu diesem Element fehlen!"), QString(), QString()},
+        {8, 88, 81, 17});
     Panel2 = place(new QFrame(Panel1), "Panel2", 224, 64, 49, 41);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Label1 = place(new QLabel(QStringLiteral("EL"), Panel2), "Label1", 10, 6, 32, 28);
@@ -26,16 +34,46 @@ TForm7::TForm7(QWidget* parent) : MessageWindow("Form7", QStringLiteral("Fehlend
 
 void TForm7::showSymbol(const QString& symbol) {
     Label1->setText(symbol);
-    showInFront();
+    QWidget* active = QApplication::activeWindow();
+    const bool typing = active && active != this && qobject_cast<QLineEdit*>(active->focusWidget());
+    if (!typing) {
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        showInFront();
+        return;
+    }
+    // A window manager honours the request not to activate the window; some platforms
+    // activate every window they show all the same, and then the activation goes straight
+    // back to the window typed in. Only right after showing: later the user may activate it.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    typingIn_ = active;
+    show();
+    raise();
+    QTimer::singleShot(kActivationGraceMs, this, [this] { typingIn_ = nullptr; });
+}
+
+void TForm7::activated() {
+    if (QWidget* back = typingIn_) {
+        typingIn_ = nullptr;
+        QMetaObject::invokeMethod(
+            back,
+            [back = QPointer<QWidget>(back)] {
+                if (back && back->isVisible()) back->activateWindow();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    FormActivate();
 }
 
 void TForm7::FormActivate() {
     Button1->setFocus();
 }
 
+// The window goes first, so that the formula field's page, entered now, may show it again
+// for a formula that still lacks data.
 void TForm7::Button1Click() {
-    if (onOk_) onOk_();
     hide();
+    if (onOk_) onOk_();
 }
 
 void showMissingData(TForm7* window, const std::vector<std::string>& fehlende) {

@@ -4,6 +4,7 @@
 // anywhere on it hides the window and hands the focus back (to the formula field of the
 // "&Molekel" page).
 
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,16 +24,19 @@ class TForm7 : public MessageWindow {
     void setOnOk(std::function<void()> onOk) { onOk_ = std::move(onOk); }
 
     // Label1 := symbol (as stored, " H" with its blank), then the window is shown in front
-    // without waiting for it.
+    // without waiting for it. While the user is typing into a field of another window the
+    // window comes up without taking the keyboard: the rest of the formula goes on into the
+    // field, and the window takes the focus only when the user activates it.
     void showSymbol(const QString& symbol);
 
     void FormActivate();           // the focus goes to "OK"
     void Button1Click() override;  // the focus goes back, then the window hides
 
   protected:
-    void activated() override { FormActivate(); }
+    void activated() override;
 
   private:
+    QPointer<QWidget> typingIn_;  // the window typed in when this one came up, for a while
     QFrame* Panel2;
     QLabel* Label1;
     std::function<void()> onOk_;

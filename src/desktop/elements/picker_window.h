@@ -25,6 +25,11 @@ class TForm5 : public QWidget {
     // Any of the 103 buttons: the first two characters of its caption are looked up.
     void Button1Click(QPushButton* sender);
 
+  protected:
+    // The window has no close box: a window manager's request to close it is refused, so
+    // that it cannot go away while its page still counts on it.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     ElementPage* page_ = nullptr;
 

@@ -28,7 +28,6 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
     : QWidget(parent),
       pse_(pse),
       exchange_(exchange),
-      focus_(new FocusWatcher(this)),
       rechnung_(std::make_unique<Formelrechnung>()),
       muster_(std::make_unique<Peaktabelle>()) {
     setObjectName(QStringLiteral("Molekel"));
@@ -37,7 +36,7 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
     keepUnselectedOnEntry(Edit1);
     Label7 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit1), "Label7", 8, 12);
 
-    Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 383, 14);
+    Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 861, 14);
     Label1->setFont(courierFont(8));
 
     // A 2-pixel frame leaves the paint box the 181 x 165 pixels its plot is reckoned for.
@@ -70,13 +69,18 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
     StringGrid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid3->setFont(courierFont(8));
+    // Tab leaves the grid for the next control, as in every grid without cells to edit.
+    StringGrid3->setTabKeyNavigation(false);
 
     chainTabOrder({Edit1, Peak_Box, MassPeak, Panel1, StringGrid3});
 
     connect(Edit1, &QLineEdit::textChanged, this, &MoleculePage::Edit1Change);
     connect(ShowMassPeak, &PaintBox::clicked, this, &MoleculePage::ShowMassPeakClick);
     connect(&exchange_, &PageExchange::markerLine, this, &MoleculePage::showMarkerLine);
-    focus_->watch(
+}
+
+void MoleculePage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
         this, [this] { MolekelEnter(); }, [this] { MolekelExit(); });
 }
 

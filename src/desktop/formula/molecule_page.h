@@ -27,6 +27,9 @@ class MoleculePage : public QWidget {
     Q_OBJECT
   public:
     MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
     ~MoleculePage() override;
 
     // "Fehlende Daten", shown for the symbols the pattern had no data for.
@@ -63,7 +66,6 @@ class MoleculePage : public QWidget {
     const PseTabelle& pse_;
     PageExchange& exchange_;
     TForm7* missingData_ = nullptr;
-    FocusWatcher* focus_;
     std::unique_ptr<Formelrechnung> rechnung_;
     // The pattern the list and the plot show: that of the last formula that passed the
     // check (a rejected formula leaves list and plot of the one before).

@@ -35,7 +35,6 @@ FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     : QWidget(parent),
       pse_(pse),
       exchange_(exchange),
-      focus_(new FocusWatcher(this)),
       hits_(new HitListModel(this)),
       generator_(std::make_unique<GeneratorState>()) {
     setObjectName(QStringLiteral("TabSheet4"));
@@ -95,6 +94,8 @@ FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     StringGrid2->setWordWrap(false);
     StringGrid2->setTextElideMode(Qt::ElideNone);
     StringGrid2->setFont(courierFont(8));
+    // Tab leaves the list for the next control; the list has no cells to walk through.
+    StringGrid2->setTabKeyNavigation(false);
 
     chainTabOrder({Edit11, Edit12, Edit13, StringGrid1, Button5, StringGrid2});
 
@@ -104,7 +105,10 @@ FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     Edit12->installEventFilter(this);
     Edit13->installEventFilter(this);
     StringGrid2->viewport()->installEventFilter(this);
-    focus_->watch(this, [this] { TabSheet4Enter(); });
+}
+
+void FragmentPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(this, [this] { TabSheet4Enter(); });
 }
 
 void FragmentPage::setGridHeadings() {
@@ -200,14 +204,21 @@ void FragmentPage::Button5Click() {
         SearchProgressWindow progress(window(), progressDelayMs_);
         hits = kandidatensuche(g, g.fragmentformel, [&progress](double f) { return progress(f); });
     }
-    // A search stopped by the user shows nothing new, like one that failed.
-    if (hits) ergebnisanzeigen(std::move(*hits));
+    // A search stopped by the user shows no hits rather than those of the search before.
+    if (hits) {
+        ergebnisanzeigen(std::move(*hits));
+    } else {
+        hits_->clear();
+    }
 }
 
 void FragmentPage::ergebnisanzeigen(Trefferliste hits) {
     const GeneratorState& g = *generator_;
     hits_->showHits(std::move(hits), g.fragmentformel.formelteile, g.zielmasse);
     setHitColumnWidths();
+    // A new list is read from its top.
+    StringGrid2->scrollToTop();
+    if (hits_->rowCount() > 0) StringGrid2->setCurrentIndex(hits_->index(0, 0));
 }
 
 void FragmentPage::StringGrid2MouseDown() {
@@ -215,6 +226,8 @@ void FragmentPage::StringGrid2MouseDown() {
     const int row = current.isValid() ? current.row() : 0;
     QString s = hits_->text(2, row);
     s.remove(QLatin1Char(' '));
+    // A click into an empty list hands nothing over.
+    if (s.isEmpty()) return;
     emit exchange_.compareFormula(s);
 }
 

@@ -27,6 +27,9 @@ class FragmentPage : public QWidget {
     Q_OBJECT
   public:
     FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
     ~FragmentPage() override;
 
     // Start-up: the headings of the ranges grid.
@@ -70,7 +73,6 @@ class FragmentPage : public QWidget {
 
     const PseTabelle& pse_;
     PageExchange& exchange_;
-    FocusWatcher* focus_;
     HitListModel* hits_;
     std::unique_ptr<GeneratorState> generator_;
     int progressDelayMs_ = 500;

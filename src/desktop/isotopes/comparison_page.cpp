@@ -8,18 +8,18 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "core/number_text.h"
 #include "core/run_error.h"
 #include "elements/missing_data_window.h"
+#include "formula/molar_mass.h"
+#include "isotopes/comparison_plot_window.h"
+#include "isotopes/comparison_table.h"
 #include "widgets/focus_watcher.h"
 #include "widgets/page_exchange.h"
-#include "core/number_text.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
 #include "widgets/ui_layout.h"
 #include "widgets/unselected_entry.h"
-#include "formula/molar_mass.h"
-#include "isotopes/comparison_plot_window.h"
-#include "isotopes/comparison_table.h"
 
 namespace molarix {
 
@@ -27,7 +27,6 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
     : QWidget(parent),
       pse_(pse),
       exchange_(exchange),
-      focus_(new FocusWatcher(this)),
       spektrum_(std::make_unique<SpectrumState>()),
       rechnung_(std::make_unique<Formelrechnung>()) {
     setObjectName(QStringLiteral("TabSheet1"));
@@ -46,6 +45,8 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
     StringGrid4->verticalHeader()->setDefaultSectionSize(12);
     StringGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid4->setFont(courierFont(6));
+    // Tab leaves the grid for the next control, as in every grid without cells to edit.
+    StringGrid4->setTabKeyNavigation(false);
     // The columns are as narrow as their numbers: show them whole, never with an ellipsis.
     StringGrid4->setTextElideMode(Qt::ElideNone);
 
@@ -69,7 +70,10 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
     connect(&exchange_, &PageExchange::patternChanged, this,
             [this](const Peaktabelle* peaks) { alignWith(*peaks); });
     connect(&exchange_, &PageExchange::compareFormula, this, &ComparisonPage::compareHit);
-    focus_->watch(
+}
+
+void ComparisonPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
         this, [this] { TabSheet1Enter(); }, [this] { TabSheet1Exit(); });
 }
 
@@ -174,7 +178,8 @@ void ComparisonPage::Button4Click() {
 }
 
 void ComparisonPage::TabSheet1Enter() {
-    if (plot_) plot_->showFor(this, QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
+    if (plot_)
+        plot_->showFor(this, QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
     Edit3->setFocus();
     Edit2->setText(fromLatin1(exchange_.formel()));
 }

@@ -28,6 +28,9 @@ class ComparisonPage : public QWidget {
     Q_OBJECT
   public:
     ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
     ~ComparisonPage() override;
 
     // The plot window that draws the alignment, and "Fehlende Daten".
@@ -82,7 +85,6 @@ class ComparisonPage : public QWidget {
     PageExchange& exchange_;
     TForm12* plot_ = nullptr;
     TForm7* missingData_ = nullptr;
-    FocusWatcher* focus_;
     std::unique_ptr<SpectrumState> spektrum_;
     std::unique_ptr<Formelrechnung> rechnung_;
 };

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "core/number_text.h"
+#include "reaction/batch_calculation.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
-#include "reaction/batch_calculation.h"
 
 namespace molarix {
 

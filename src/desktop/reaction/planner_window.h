@@ -14,7 +14,7 @@ struct ReactionState;
 
 class TForm15 : public QWidget {
     Q_OBJECT
-public:
+  public:
     // state is the reaction page's batch; the page learns the column of the selected cell
     // through positionChosen.
     explicit TForm15(ReactionState& state, QWidget* parent = nullptr);
@@ -32,15 +32,15 @@ public:
     // The cell editor hands its keys over here; true when the key was dealt with.
     bool editorKey(QWidget* editor, QKeyEvent* event);
 
-signals:
+  signals:
     // A cell was selected: aktpos holds its column now.
     void positionChosen(int column);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QTableWidget* StringGrid1;
 
     void writeCell(int col, int row, const QString& text);

@@ -5,28 +5,29 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "widgets/focus_watcher.h"
-#include "widgets/page_exchange.h"
-#include "widgets/molarix_application.h"
 #include "core/number_text.h"
-#include "widgets/qt_text.h"
 #include "core/run_error.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
 #include "reaction/batch_calculation.h"
 #include "reaction/planner_window.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/molarix_application.h"
+#include "widgets/page_exchange.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
 namespace {
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 }  // namespace
 
 ReactionPage::ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
     : QWidget(parent),
       pse_(pse),
       exchange_(exchange),
-      focus_(new FocusWatcher(this)),
       reaktion_(std::make_unique<ReactionState>()) {
     setObjectName(QStringLiteral("TabSheet3"));
     setFont(sansFont(8));
@@ -57,13 +58,18 @@ ReactionPage::ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     // accelerator is shown but leads nowhere (a label takes no focus).
     Label12->setBuddy(Label12);
 
-    Label10 = place(buddyLabel(new QLabel(QStringLiteral("&Edukte"), this), Edit5), "Label10", 3, 66);
-    Label11 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &1"), this), Edit6), "Label11", 3, 107);
-    Label15 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &2"), this), Edit8), "Label15", 3, 147);
-    Label16 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &3"), this), Edit9), "Label16", 3, 187);
-    Label17 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &4"), this), Edit10), "Label17", 3, 227);
-    Label14 =
-        place(buddyLabel(new QLabel(QStringLiteral("a&kt. Pos.:"), this), Edit7), "Label14", 353, 304);
+    Label10 =
+        place(buddyLabel(new QLabel(QStringLiteral("&Edukte"), this), Edit5), "Label10", 3, 66);
+    Label11 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &1"), this), Edit6), "Label11", 3, 107);
+    Label15 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &2"), this), Edit8), "Label15", 3, 147);
+    Label16 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &3"), this), Edit9), "Label16", 3, 187);
+    Label17 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &4"), this), Edit10), "Label17", 3, 227);
+    Label14 = place(buddyLabel(new QLabel(QStringLiteral("a&kt. Pos.:"), this), Edit7), "Label14",
+                    353, 304);
 
     chainTabOrder({Edit5, Edit6, Edit8, Edit9, Edit10, yield2, yield3, yield4, yield5, Edit7});
 
@@ -73,7 +79,11 @@ ReactionPage::ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     connect(yield3, &QLineEdit::textChanged, this, &ReactionPage::yield3Change);
     connect(yield4, &QLineEdit::textChanged, this, &ReactionPage::yield4Change);
     connect(yield5, &QLineEdit::textChanged, this, &ReactionPage::yield5Change);
-    focus_->watch(this, [this] { TabSheet3Enter(); }, [this] { TabSheet3Exit(); });
+}
+
+void ReactionPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
+        this, [this] { TabSheet3Enter(); }, [this] { TabSheet3Exit(); });
 }
 
 ReactionPage::~ReactionPage() = default;
@@ -219,8 +229,9 @@ void ReactionPage::TabSheet3Enter() {
         yields[n - 2]->setText(fromLatin1(formatFixed(r.ausbeute[n], 4, 3)));
     }
     if (planner_) planner_->show();
+    // The planner comes up beside the main window, which stays the active one; the focus
+    // stays where the user put it, so the first keys typed go into that field.
     window()->activateWindow();
-    setFocus(Qt::OtherFocusReason);
 }
 
 void ReactionPage::TabSheet3Exit() {

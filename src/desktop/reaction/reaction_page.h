@@ -19,8 +19,11 @@ class TForm15;
 
 class ReactionPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
     ~ReactionPage() override;
 
     // The batch the page evaluates; the planner window shows and edits it.
@@ -52,10 +55,10 @@ public:
     void TabSheet3Enter();
     void TabSheet3Exit();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void lineExit(int zeile, QLineEdit* field);
     void yieldChange(int n, QLineEdit* field);
     void evaluate();
@@ -83,7 +86,6 @@ private:
     const PseTabelle& pse_;
     PageExchange& exchange_;
     TForm15* planner_ = nullptr;
-    FocusWatcher* focus_;
     std::unique_ptr<ReactionState> reaktion_;
 };
 

@@ -274,6 +274,124 @@ private slots:
         }
         QVERIFY(shownErrors().isEmpty());
     }
+
+    // Enter and Return press the focused "OK", as Space does, in every message window.
+    void returnOrEnterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("window");  // 6 "Datenfehler", 7 "Fehlende Daten", 9 the prompt
+        for (int window : {6, 7, 9}) {
+            QTest::addRow("Return, %d", window) << int(Qt::Key_Return) << window;
+            QTest::addRow("Enter, %d", window) << int(Qt::Key_Enter) << window;
+        }
+    }
+    void returnOrEnterPressesTheFocusedButton() {
+        QFETCH(int, key);
+        QFETCH(int, window);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        QWidget* w = nullptr;
+        if (window == 6) {
+            p.windows->form6->showMessage();
+            w = p.windows->form6.get();
+        } else if (window == 7) {
+            p.windows->form7->showSymbol(QStringLiteral("Xx"));
+            w = p.windows->form7.get();
+        } else {
+            p.enterPage();
+            QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
+            w = p.windows->form9.get();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* ok = test::control<QPushButton>(w, "Button1");
+        ok->setFocus();
+        QTest::keyClick(ok, static_cast<Qt::Key>(key));
+        QVERIFY(!w->isVisible());
+    }
+
+    // Typing a formula with an element without data at normal speed: "Fehlende Daten"
+    // comes up naming it, but the keys go on into the formula field, and the main window
+    // keeps the keyboard. Activated by the user, the window has the focus on "OK".
+    void missingDataNeverTakesTheKeyboardWhileTyping_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addRow("Molekel") << QStringLiteral("Molekel") << QStringLiteral("Edit1");
+        QTest::addRow("Vergleich") << QStringLiteral("TabSheet1") << QStringLiteral("Edit2");
+    }
+    void missingDataNeverTakesTheKeyboardWhileTyping() {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        auto* pageWidget = test::control<QWidget>(p.f, page);
+        auto* edit = test::control<QLineEdit>(pageWidget, field);
+        p.main.PageControl1->setCurrentWidget(pageWidget);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        TForm7* missing = p.windows->form7.get();
+        for (QChar c : QStringLiteral("MgCl2")) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::qWait(30);  // a quick typist
+        }
+        QCOMPARE(edit->text(), QStringLiteral("MgCl2"));
+        QVERIFY(missing->isVisible());
+        QCOMPARE(test::control<QLabel>(missing, "Label1")->text(), QStringLiteral("Mg"));
+        QTRY_VERIFY(p.f->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        // Later the user turns to the window: it takes the focus onto "OK".
+        QTest::qWait(300);
+        missing->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(missing));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+    }
+
+    // "OK" in "Fehlende Daten" shown from "&Vergleich": the focus goes into the "&Molekel"
+    // formula, which enters that page (the plot window comes up as "Molpeak"), and the
+    // formula, still without data, brings the window up again, every time.
+    void missingDataComesBackAndOkEntersTheMoleculePage() {
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        test::ComparisonView v(p.main.TabSheet1);
+        p.main.PageControl1->setCurrentWidget(v.page);
+        QTest::mouseClick(v.Edit2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        TForm7* missing = p.windows->form7.get();
+        for (const char* formula : {"CX", "CXH"}) {
+            v.Edit2->setFocus();
+            v.Edit2->clear();
+            QTest::keyClicks(v.Edit2, formula);
+            QVERIFY(missing->isVisible());
+            missing->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(missing));
+            QTest::keyClick(test::control<QPushButton>(missing, "Button1"), Qt::Key_Return);
+            test::MoleculeView m(p.main.Molekel);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.Edit1));
+            QCOMPARE(m.Edit1->text(), QString::fromLatin1(formula));
+            QVERIFY(p.windows->form12->isVisible());
+            QCOMPARE(p.windows->form12->windowTitle(), QStringLiteral("Molpeak"));
+            QVERIFY(missing->isVisible());  // "X" still has no data
+            missing->hide();
+            p.main.PageControl1->setCurrentWidget(v.page);
+            QTest::mouseClick(v.Edit2, Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowActive(p.f));
+        }
+    }
+
+    // The picker and "Eingabe Ordnungszahl" have no close box, and a window manager's
+    // request to close them is refused.
+    void pickerAndPromptRefuseToClose() {
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.enterPage();
+        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
+        for (QWidget* w : {static_cast<QWidget*>(p.windows->form5.get()),
+                           static_cast<QWidget*>(p.windows->form9.get())}) {
+            QVERIFY(w->isVisible());
+            QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+            QVERIFY(!w->close());
+            QVERIFY(w->isVisible());
+        }
+    }
 };
 
 MOLARIX_TEST_MAIN(ElementWindowsTest)

@@ -138,7 +138,7 @@ class FragmentPageTest : public QObject {
     }
 
     // "&Rechne" lists the hits with mass, deviation and formula; a search without hits
-    // leaves one row that keeps what the first row showed.
+    // leaves the list empty, and a click into the empty list hands nothing over.
     void searchListsTheHits() {
         WorkFolder folder;
         auto w = startProgram(folder);
@@ -166,8 +166,11 @@ class FragmentPageTest : public QObject {
 
         typeAndLeave(p.Edit12, "5000");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
-        QCOMPARE(p->hitList()->rowCount(), 1);
-        QCOMPARE(hitRow(p, 0), (QStringList{"   15.035 : ", "-0.97 : ", " C1  H3 "}));
+        QCOMPARE(p->hitList()->rowCount(), 0);
+        QCOMPARE(hitRow(p, 0), (QStringList{"", "", ""}));
+        const QString compared = ComparisonView(f.TabSheet1).Edit2->text();
+        QTest::mouseClick(p.StringGrid2->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        QCOMPARE(ComparisonView(f.TabSheet1).Edit2->text(), compared);
 
         // A formula the check rejects: empty ranges grid, the marker under the "&Molekel"
         // formula, and a search with no element finds nothing.
@@ -176,7 +179,7 @@ class FragmentPageTest : public QObject {
         QCOMPARE(MoleculeView(f.Molekel).Label1->text(), QStringLiteral("  ^").leftJustified(60));
         typeAndLeave(p.Edit12, "0");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
-        QCOMPARE(hitRow(p, 0), (QStringList{"   15.035 : ", "-0.97 : ", " C1  H3 "}));
+        QCOMPARE(p->hitList()->rowCount(), 0);
         QVERIFY(shownErrors().isEmpty());
     }
 
@@ -275,7 +278,8 @@ class FragmentPageTest : public QObject {
     }
 
     // A long search shows its progress window, the windows go on repainting, and
-    // "Abbrechen" ends the search with the hit list as it was.
+    // "Abbrechen" ends the search with an empty hit list: nothing of the search before
+    // stays under the new target.
     void longSearchShowsProgressAndCanBeStopped() {
         WorkFolder folder;
         auto w = startProgram(folder);
@@ -324,8 +328,8 @@ class FragmentPageTest : public QObject {
         timer.stop();
         QVERIFY(shown);
         QVERIFY(paintsSeen > 0);
-        QCOMPARE(hitRow(p, 0), before);
-        QCOMPARE(p->hitList()->rowCount(), 1);
+        QCOMPARE(p->hitList()->rowCount(), 0);
+        QCOMPARE(hitRow(p, 0), (QStringList{"", "", ""}));
         QVERIFY(!f->findChild<QProgressDialog*>());
         QVERIFY(shownErrors().isEmpty());
     }

@@ -37,11 +37,11 @@ class ReactionPageTest : public QObject {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
-    // A click into a field of the main window; the first click into the page only enters
-    // it (the page takes the focus itself), so click until the field has the focus.
+    // A click into a field of the main window: one click puts the focus there, also the
+    // first one into the page.
     void focusField(QLineEdit* field) {
         if (!f_->isActiveWindow()) activate(f_);
-        for (int i = 0; i < 2 && !field->hasFocus(); ++i) QTest::mouseClick(field, Qt::LeftButton);
+        if (!field->hasFocus()) QTest::mouseClick(field, Qt::LeftButton);
         QVERIFY(field->hasFocus());
     }
     // Selects the field's text and types over it, key by key.
@@ -94,12 +94,30 @@ private slots:
         folder_.reset();
     }
 
+    // Regression: the first click into the page put the focus on the page itself, and the
+    // first keys typed ("H2") were lost. The planner still comes up beside the main window,
+    // which stays active.
+    void firstClickIntoThePageKeepsTheTypedKeys() {
+        for (QLineEdit* field : {p_->Edit6, p_->yield3, p_->Edit5}) {
+            activate(f_);
+            test::MainView(*f_).PageControl1->tabBar()->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QVERIFY(planner_->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(f_));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+            field->selectAll();
+            QTest::keyClicks(field, "H2");
+            QCOMPARE(field->text(), QStringLiteral("H2"));
+        }
+    }
+
     void workedExampleThroughThePageAndTheGrid() {
         QCOMPARE(p_->yield2->text(), QStringLiteral("1"));
         enterPage();
         QVERIFY(planner_->isVisible());
         QVERIFY(f_->isActiveWindow());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_->page));
+        // The click's field keeps the focus: the first keys typed go into it.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_->Edit5));
         QCOMPARE(p_->yield2->text(), QStringLiteral("1.000"));
         const QStringList headings = {"",         "Molmasse", "Überschuß",  "Stöch.", "Einwaage",
                                       "Molmenge", "Dichte",   "Konz.[M/l]", "Volumen"};
