@@ -41,7 +41,8 @@ TEST_F(CliFormula, MolmasseTextIsTheAnalysisGrid) {
               "Molmasse     18.015\n"
               "   H           O\n"
               "    2           1\n"
-              "  11.191      88.809\n");
+              "  11.191      88.809\n"
+              "Monoisotopisch 18.010565\n");
 }
 
 TEST_F(CliFormula, RejectedFormulaPrintsItsMarkerLine) {
@@ -49,8 +50,13 @@ TEST_F(CliFormula, RejectedFormulaPrintsItsMarkerLine) {
         SCOPED_TRACE(command);
         auto r = dir.run(std::string(command) + " HeeHee");
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(r.err, "HeeHee\n  ^  ^\n");
+        // With --json the same message is also the one object on the output.
+        if (std::string(command).rfind("--json", 0) == 0) {
+            EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json({{"fehler", "HeeHee\n  ^  ^"}}));
+        } else {
+            EXPECT_TRUE(r.out.empty());
+        }
     }
 }
 

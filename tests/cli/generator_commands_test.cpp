@@ -63,7 +63,7 @@ TEST(CliFragment, RefusalsGoToStderr) {
          "Mehr Bereiche als Elemente: 3 für 2\n"},
         {"fragment HHHHHHHHHHHHHHHH --masse 3", 1,
          "Der Generator kombiniert höchstens 15 Elemente\n"},
-        {"fragment CH --masse 1,5", 2, "Keine Zahl: 1,5\n"},
+        {"fragment CH --masse 1,5", 2, "Keine Zahl für --masse: 1,5\n"},
         {"fragment CH", 2,
          "Aufruf: molarix-cli fragment FORMEL --masse M [--toleranz T] "
          "[--bereich VON-BIS ...]\n"},
