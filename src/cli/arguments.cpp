@@ -44,8 +44,12 @@ std::optional<long double> positiveZahl(std::string_view name, std::string_view 
         meldung = "Keine Zahl für " + std::string(name) + ": " + gezeigt(text);
         return std::nullopt;
     }
-    if (!(*v >= Real48::kMinPositive) || !std::isfinite(*v) || *v > Real48::kMax) {
-        meldung = std::string(name) + " muss größer als 0 und endlich sein: " + gezeigt(text);
+    if (!(*v >= Real48::kMinPositive)) {
+        meldung = std::string(name) + " muss größer als 0 sein: " + gezeigt(text);
+        return std::nullopt;
+    }
+    if (!(*v <= Real48::kMax)) {
+        meldung = std::string(name) + " zu groß: " + gezeigt(text);
         return std::nullopt;
     }
     return v;

@@ -103,7 +103,7 @@ const std::vector<Command>& commands() {
         {"pruefen", "pruefen",
          "Prüft, ob die Häufigkeiten jedes Elements 1 bis 100 zusammen 1 ergeben.",
          "Mit --json: ergebnis (0, oder die Ordnungszahl des ersten Elements, das nicht passt).",
-         "molarix-cli --pse ~/Molarix/PSE.DAT pruefen", pruefenCommand},
+         "molarix-cli pruefen", pruefenCommand},
         {"molmasse", "molmasse FORMEL",
          "Molmasse, monoisotopische Masse und Elementaranalyse einer Summenformel.",
          "Die monoisotopische Masse zählt jedes Atom mit der Masse des häufigsten Isotops\n"

@@ -101,8 +101,8 @@ Parsed parse(const Args& args) {
     if (o.zeilen.empty()) return {std::nullopt, usage};
     for (const Assignment& a : o.ausbeuten) {
         if (a.index > static_cast<int>(o.zeilen.size())) {
-            return {std::nullopt, "Ausbeute einer Zeile ohne --zeile: " + a.option + " (" +
-                                      std::to_string(o.zeilen.size()) + " Zeilen)"};
+            return {std::nullopt, "Keine Zeile " + std::to_string(a.index) + " für " + a.option +
+                                      " (gegeben: " + std::to_string(o.zeilen.size()) + ")"};
         }
     }
     return {std::move(o), {}};
@@ -208,6 +208,17 @@ int ansatzCommand(Context& ctx, const Args& args) {
     FormulaState formula;
     auswerten(r, formula, ctx.pse);
     if (r.ausgelassen > 0) *ctx.err << ausgelassenMeldung(r) << '\n';
+    // The planner lists the substances up to the first one of molar mass 0 (a formula
+    // without a known element): say where the list ends and how much it leaves out.
+    const int n = substanzzahl(r.ansatz);
+    if (n < kBatchSize && r.ansatz[n + 1].molgewicht == 0.0L) {
+        int rest = 0;
+        for (int i = n + 1; i <= kBatchSize && r.ansatz[i].molgewicht >= 0.0L; ++i) ++rest;
+        const substanz& s = r.ansatz[n + 1];
+        *ctx.err << "Der Ansatz endet vor \"" << latin1ToUtf8(s.formeltext.str()) << "\" (Zeile "
+                 << int{s.zeile} << ", Molmasse 0); " << rest
+                 << (rest == 1 ? " Substanz wurde" : " Substanzen wurden") << " weggelassen.\n";
+    }
     // As in the planner grid: a density clears the concentration and the other way round.
     for (const auto& [dichte, a] : o.volumen) {
         substanz& s = at(r, a);

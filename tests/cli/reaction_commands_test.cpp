@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "fixture_elements.h"
 #include "cli_support.h"
+#include "fixture_elements.h"
 
 namespace molarix {
 namespace {
