@@ -49,9 +49,8 @@ struct GeneratorState {
     Vielfache vielfache;
     Real48 zielmasse;  // the mass to match
     Real48 toleranz;   // the allowed deviation
-    // The Fragment formula as its page last scanned it. The search and its formulas read
-    // this composition: the shared one belongs to whichever page scanned last, and a click
-    // on a hit has the comparison scan that hit's formula, zero counts left out.
+    // The Fragment formula as its page last scanned it: the elements of the slots, which
+    // the search and the hits' formulas read.
     FormulaState fragmentformel;
 };
 
