@@ -8,6 +8,7 @@
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
 #include "core/number_text.h"
+#include "core/run_error.h"
 #include "core/text8.h"
 #include "formula/formula_scanner.h"
 #include "formula/molar_mass.h"
@@ -135,11 +136,21 @@ int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
         for (const std::string& s : r->fehlende) {
             *ctx.err << "Zeile " << nummer << ": " << fehlendeDatenMeldung(s) << '\n';
         }
-        const Ausrichtung a = ausrichten(spektrum, r->peaktabelle);
+        Ausrichtung a;
+        Real48 summe;
+        try {
+            a = ausrichten(spektrum, r->peaktabelle);
+            summe = abweichung(spektrum);
+        } catch (const RunError& e) {
+            // A sum beyond Real48 (observed peaks after the 25th can be scaled far above 100)
+            // fails this line only.
+            fehlerfrei = false;
+            fehlerzeile(ctx, out, nummer, line, {e.what(), e.what()}, 3);
+            continue;
+        }
         for (const std::string& m : weggelassenMeldungen(spektrum, r->peaktabelle, a)) {
             *ctx.err << "Zeile " << nummer << ": " << m << '\n';
         }
-        const Real48 summe = abweichung(spektrum);
         std::string& o = out.text();
         if (ctx.json) {
             nlohmann::json j = vergleichJson(spektrum, r->formel, summe, r->peaktabelle, a);

@@ -7,6 +7,7 @@
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
 #include "core/number_text.h"
+#include "core/run_error.h"
 #include "core/text8.h"
 #include "formula/formula_scanner.h"
 #include "formula/molar_mass.h"
@@ -75,7 +76,14 @@ int molmasseStapel(Context& ctx) {
             continue;
         }
         const FormulaState& f = r->formel;
-        const Monoisotopisch mono = monoisotopischemasse(f, ctx.pse);
+        Monoisotopisch mono;
+        try {
+            mono = monoisotopischemasse(f, ctx.pse);
+        } catch (const RunError& e) {
+            fehlerfrei = false;
+            fehlerzeile(ctx, out, zeilen.nummer(), line, {e.what(), e.what()}, 2);
+            continue;
+        }
         std::string& o = out.text();
         if (ctx.json) {
             nlohmann::json j = molmasseJson(f, mono);

@@ -200,7 +200,6 @@ int ansatzCommand(Context& ctx, const Args& args) {
     const Options& o = *parsed.options;
 
     ReactionState r;
-    r.ausbeute.fill(Real48(1.0L));
     for (std::size_t j = 0; j < o.zeilen.size(); ++j) {
         setZeilentext(r, static_cast<int>(j) + 1, o.zeilen[j]);
     }

@@ -129,6 +129,23 @@ TEST_F(CliBatch, VergleichComparesEveryLineWithTheSamePeaks) {
     EXPECT_EQ(rows[3], "3\tH2o\t\t\t\tFormelfehler an Stelle 3");
 }
 
+// A run-time error of one line's comparison is that line's error record: here the 26th
+// observed peak, which takes no part in the base peak, is scaled far beyond what the sum of
+// squares can hold.
+TEST_F(CliBatch, ARunTimeErrorFailsItsLineOnly) {
+    std::string peaks;
+    for (int m = 1; m <= 25; ++m) peaks += " " + std::to_string(m) + ":1";
+    peaks += " 26:1e37";
+    dir.write("v.txt", "Cl2\nH2o\nBr2\n");
+    const auto r = dir.run("vergleich -" + peaks + " < v.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "zeile\tformel\tmolmasse\tmittelmasse\tabweichung\tfehler\n"
+              "1\tCl2\t\t\t\tÜberlauf bei Gleitkomma-Operation\n"
+              "2\tH2o\t\t\t\tFormelfehler an Stelle 3\n"
+              "3\tBr2\t\t\t\tÜberlauf bei Gleitkomma-Operation\n");
+}
+
 TEST_F(CliBatch, NoInputGivesTheHeaderAlone) {
     dir.write("empty.txt", "");
     const auto r = dir.run("molmasse - < empty.txt");
