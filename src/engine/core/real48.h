@@ -18,7 +18,7 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // below 2^-128 after rounding become 0 (without sign); beyond the range, and for an
 // infinite x, throws "Überlauf bei Gleitkomma-Operation", for a NaN "Fehler bei
 // Gleitkomma-Operation". Every store into a Real48 goes through it.
-long double roundToReal48(long double x);
+inline long double roundToReal48(long double x);
 
 class Real48 {
   public:
@@ -51,15 +51,16 @@ inline void store(Real48& dest, long double x) {
 }
 
 namespace detail {
-// Negative values, zero, NaN, infinities and magnitudes outside 2^-100 .. 2^101: the rare
+// Zero, NaN, infinities, denormal and unnormal encodings, the overflow error: the rare
 // cases, out of line.
 long double roundToReal48Rare(long double x);
 }  // namespace detail
 
-// Works on the bits of the extended value: the candidate search and the isotope engine
-// round once per combination, by the million. A positive normal value between 2^-100 and
-// 2^101 keeps its top 40 of 64 significand bits after adding half of the lowest kept one; a
-// carry beyond the top bit makes it the next power of 2. Everything else takes the long way.
+// Works on the bits of the extended value: stores run by the million in the candidate
+// search, the isotope engine and batches. The x87 value is m * 2^(k - 63) with the leading
+// bit of m set; keeping the top 40 bits of m, after adding one half of the lowest kept one,
+// rounds the magnitude to 40 significant bits with ties away from zero, and a carry out of
+// the top bit makes the next power of two. The sign stays as it is.
 inline long double roundToReal48(long double x) {
     static_assert(sizeof(long double) >= 10);
     std::uint64_t mant = 0;
@@ -67,8 +68,11 @@ inline long double roundToReal48(long double x) {
     std::memcpy(&mant, &x, sizeof mant);
     std::memcpy(&signExp, reinterpret_cast<const char*>(&x) + 8, sizeof signExp);
     constexpr int kBias = 16383;
-    int exp = signExp;  // with the sign bit: a negative value takes the long way
-    if (exp < kBias - 100 || exp > kBias + 100 || (mant >> 63) == 0) [[unlikely]] {
+    constexpr std::uint16_t kSign = 0x8000;
+    int exp = signExp & ~kSign;
+    // From 2^-129 (which may round up to 2^-128) to just below 2^127 (which may round up
+    // beyond the range); zero, NaN, infinities and odd encodings go the long way.
+    if (exp < kBias - 129 || exp > kBias + 126 || (mant >> 63) == 0) [[unlikely]] {
         return detail::roundToReal48Rare(x);
     }
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;
@@ -78,9 +82,12 @@ inline long double roundToReal48(long double x) {
         r = std::uint64_t{1} << 63;
         ++exp;
     }
+    if (exp < kBias - 128) return 0.0L;  // underflow, no sign
+    if (exp > kBias + 126) [[unlikely]]
+        return detail::roundToReal48Rare(x);  // overflow
     r &= ~kDropped;
     long double y = 0;
-    const auto newSignExp = static_cast<std::uint16_t>(exp);
+    const auto newSignExp = static_cast<std::uint16_t>((signExp & kSign) | exp);
     std::memcpy(&y, &r, sizeof r);
     std::memcpy(reinterpret_cast<char*>(&y) + 8, &newSignExp, sizeof newSignExp);
     return y;

@@ -67,7 +67,7 @@ std::string fileErrorMessage(int osError);
 // take-over mode.
 struct ElementState {
     PseTabelle pse;
-    std::uint8_t aktuelles_element = 0;
+    std::uint8_t aktuelles_element = 1;  // the element the page shows, from the start
     bool uebernahme = false;
 };
 

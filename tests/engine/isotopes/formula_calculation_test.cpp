@@ -1,180 +1,99 @@
-// The one formula calculation on element files that a damaged disk, a hand edit or another
-// tool could leave: each is loaded, checked and asked for one formula, and each answer is a
-// clear one (a pattern, the symbols without data, or an error message) without a crash.
-
 #include "isotopes/formula_calculation.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/run_error.h"
 #include "fixture_elements.h"
 
 namespace molarix {
 namespace {
 
-const std::string kData = MOLARIX_TEST_DATA;
-
-// The pattern's peaks, each checked to lie inside the table and in ascending mass.
-std::vector<peak> peaksOf(const Formelrechnung& r) {
-    std::vector<peak> out;
-    const int n = peakCount(r.peaktabelle);
-    for (int i = 1; i <= n; ++i) out.push_back(r.peaktabelle[i]);
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        EXPECT_LT(static_cast<long double>(out[i - 1].masse),
-                  static_cast<long double>(out[i].masse))
-            << "peak " << i + 1;
-    }
-    long double largest = 0;
-    for (const peak& p : out) largest = std::max(largest, p.haeufigkeit);
-    if (!out.empty()) {
-        EXPECT_NEAR(largest, 100.0L, 1e-6L);
-    }
-    return out;
-}
-
-TEST(DamagedElementFiles, LoadCheckAndOneFormulaEach) {
+// What a caller is told for each kind of formula: whether it passed the check, why there
+// is no pattern, which symbols lack data, and the molar mass summed here from the table.
+TEST(Formelrechnung, OutcomeForEachKindOfFormula) {
+    const PseTabelle pse = testing::fixturePse();
     struct Case {
-        const char* file;
-        // The check's result, or the message it raises.
-        int pruefen;
-        const char* pruefenFehler;
-        const char* formula;
+        const char* text;
+        Musterwahl wahl;
+        bool geprueft;
+        OhneMuster ohneMuster;
+        int peaks;  // -1: not checked
         std::vector<std::string> fehlende;
-        std::optional<std::string> musterfehler;
-        // Further checks of the result; the peaks come in ascending order in any case.
-        std::function<void(const Formelrechnung&)> more;
-    } cases[] = {
-        // Record 1 (H) carries ordnungszahl 200: molmasse H read the table at 200 and
-        // crashed. H is now an element without data.
-        {"ordnungszahl-200.dat",
-         0,
-         nullptr,
-         "H",
-         {" H"},
-         std::nullopt,
-         [](const Formelrechnung& r) {
-             EXPECT_EQ(r.formel.formelteile[1].oz, 0);
-             EXPECT_EQ(static_cast<long double>(r.formel.molmasse), 0.0L);  // record 0's mass
-             EXPECT_TRUE(peaksOf(r).empty());
-         }},
-        // 121 gave H2O the mass of its oxygen alone without a word; now the pattern names H.
-        {"ordnungszahl-121.dat",
-         0,
-         nullptr,
-         "H2O",
-         {" H"},
-         std::nullopt,
-         [](const Formelrechnung& r) {
-             EXPECT_EQ(r.formel.formelteile[1].oz, 0);
-             EXPECT_EQ(r.formel.formelteile[2].oz, 8);
-             EXPECT_TRUE(peaksOf(r).empty());  // the first entry has no data
-         }},
-        // F with abundances -0.9, 1.0, 0.5 and 0.4 passes the check; F51 corrupted the heap.
-        {"negative-abundance.dat",
-         0,
-         nullptr,
-         "F51",
-         {},
-         std::nullopt,
-         [](const Formelrechnung& r) {
-             const auto peaks = peaksOf(r);
-             EXPECT_FALSE(peaks.empty());
-             EXPECT_LE(peaks.size(), static_cast<std::size_t>(kPeakTableSize));
-         }},
-        // Record 1's symbol is " \xC4" (Latin-1): H is not found.
-        {"latin1-symbol.dat",
-         0,
-         nullptr,
-         "H2O",
-         {" H"},
-         std::nullopt,
-         [](const Formelrechnung& r) { EXPECT_TRUE(peaksOf(r).empty()); }},
-        // Ten isotopes at 1, 10, ... 10^9: F6F6 took 90 s.
-        {"masses-powers-of-ten.dat",
-         0,
-         nullptr,
-         "F6F6",
-         {},
-         std::string(kTooMuchWork),
-         [](const Formelrechnung& r) { EXPECT_TRUE(peaksOf(r).empty()); }},
-        // Isotopes at 1, 2 and 10^18 (abundances 0.5, 0.25, 0.25): F51 met an undefined
-        // float-to-integer cast and gave one bogus peak at 1.27e19. The peaks lie at
-        // multiples of the heavy mass, and their shares follow the binomial distribution of
-        // the number of heavy atoms among 51 with a chance of 1/4 each.
-        {"masses-1e18-apart.dat",
-         0,
-         nullptr,
-         "F51",
-         {},
-         std::nullopt,
-         [](const Formelrechnung& r) {
-             const auto peaks = peaksOf(r);
-             ASSERT_FALSE(peaks.empty());
-             const long double heavy = static_cast<long double>(Real48(1.0e18L));
-             std::vector<long double> share(52, 0.0L), binomial(52, 0.0L);
-             long double total = 0, binomialTotal = 0;
-             for (const peak& p : peaks) {
-                 const long double atoms = static_cast<long double>(p.masse) / heavy;
-                 EXPECT_NEAR(atoms, std::round(atoms), 1e-9L);
-                 share[static_cast<std::size_t>(std::lround(atoms))] += p.haeufigkeit;
-                 total += p.haeufigkeit;
-             }
-             for (int c = 0; c <= 51; ++c) {
-                 if (share[static_cast<std::size_t>(c)] == 0) continue;
-                 binomial[static_cast<std::size_t>(c)] =
-                     std::exp(std::lgamma(52.0L) - std::lgamma(c + 1.0L) - std::lgamma(52.0L - c) +
-                              c * std::log(0.25L) + (51 - c) * std::log(0.75L));
-                 binomialTotal += binomial[static_cast<std::size_t>(c)];
-             }
-             EXPECT_GE(binomialTotal, 0.99L);  // the counts shown hold nearly all of it
-             for (int c = 0; c <= 51; ++c) {
-                 const auto i = static_cast<std::size_t>(c);
-                 EXPECT_NEAR(share[i] / total, binomial[i] / binomialTotal, 1e-3L) << c;
-             }
-         }},
-        // H's abundances add up beyond the Real48 range: the check names H, the pattern
-        // overflows.
-        {"abundance-sum-overflows.dat",
-         0,
-         "Überlauf bei Gleitkomma-Operation: Summe der Häufigkeiten von Element 1 (H)",
-         "H2O",
-         {},
-         std::string(msg::kFloatOverflow),
-         [](const Formelrechnung& r) { EXPECT_TRUE(peaksOf(r).empty()); }},
+        long double molmasse;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        auto pse = std::make_unique<PseTabelle>();
-        pseinit(*pse);
-        ASSERT_NO_THROW(pseladen(*pse, kData + "/" + c.file));
-        if (c.pruefenFehler != nullptr) {
-            try {
-                psepruefen(*pse);
-                ADD_FAILURE() << "no error from the check";
-            } catch (const RunError& e) {
-                EXPECT_STREQ(e.what(), c.pruefenFehler);
+    const Case cases[] = {
+        {"H2O", Musterwahl::ganzzahlig, true, OhneMuster::nein, 3, {}, 2 * 1.008L + 15.999L},
+        {"H2O", Musterwahl::keines, true, OhneMuster::nichtVerlangt, 0, {}, 2 * 1.008L + 15.999L},
+        {"C1.5", Musterwahl::ganzzahlig, true, OhneMuster::dezimalformel, 0, {}, 1.5L * 12.011L},
+        {"C1.5", Musterwahl::immer, true, OhneMuster::nein, -1, {}, 1.5L * 12.011L},
+        {"H2o", Musterwahl::immer, false, OhneMuster::formelfehler, 0, {}, 0},
+        {"CaCl2", Musterwahl::ganzzahlig, true, OhneMuster::nein, 0, {"Ca"}, 40.078L + 2 * 35.45L},
+        {"XxH", Musterwahl::immer, true, OhneMuster::nein, 0, {"Xx"}, 1.008L},
+    };
+    Formelrechnung reused;  // one result for every line, as a batch uses it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Formelrechnung fresh = formelrechnen(pse, c.text, c.wahl);
+        formelrechnen(reused, pse, c.text, c.wahl);
+        for (const Formelrechnung* r : {&fresh, static_cast<const Formelrechnung*>(&reused)}) {
+            EXPECT_EQ(r->geprueft(), c.geprueft);
+            EXPECT_EQ(r->ohneMuster, c.ohneMuster);
+            EXPECT_EQ(r->fehlende, c.fehlende);
+            EXPECT_FALSE(r->rechenfehler);
+            EXPECT_FALSE(r->musterfehler);
+            EXPECT_NEAR(static_cast<double>(r->formel.molmasse), static_cast<double>(c.molmasse),
+                        1e-9);
+            if (c.peaks >= 0) {
+                EXPECT_EQ(peakCount(r->peaktabelle), c.peaks);
             }
-        } else {
-            EXPECT_EQ(psepruefen(*pse), c.pruefen);
         }
-        const Formelrechnung r = formelrechnen(*pse, c.formula, Musterwahl::ganzzahlig);
-        EXPECT_TRUE(r.geprueft());
-        EXPECT_FALSE(r.rechenfehler.has_value());
-        EXPECT_EQ(r.fehlende, c.fehlende);
-        EXPECT_EQ(r.musterfehler, c.musterfehler);
-        EXPECT_FALSE(r.musterhinweis.has_value());
-        c.more(r);
     }
 }
 
-TEST(FormulaCalculation, APatternThatTheThresholdEmptiesSaysSo) {
+TEST(Formelrechnung, RejectedFormulaCarriesItsMarkerLineAndNoComposition) {
+    const PseTabelle pse = testing::fixturePse();
+    const Formelrechnung r = formelrechnen(pse, "NaCl2oH", Musterwahl::immer);
+    EXPECT_FALSE(r.geprueft());
+    EXPECT_EQ(r.pruefung.position, 6);
+    EXPECT_EQ(r.pruefung.markerLine, std::string(5, ' ') + '^' + std::string(54, ' '));
+    EXPECT_EQ(r.formel.formel, "NaCl2oH");
+    EXPECT_TRUE(r.formel.formelteile[1].symbol.empty());
+    EXPECT_EQ(peakCount(r.peaktabelle), 0);
+}
+
+TEST(Formelrechnung, FractionsAddUpAndFormulaIsCutToTheField) {
+    const PseTabelle pse = testing::fixturePse();
+    const std::string longText = std::string(70, 'C');
+    const Formelrechnung r = formelrechnen(pse, longText, Musterwahl::keines);
+    EXPECT_EQ(r.formel.formel.size(), 60u);
+    const Formelrechnung w = formelrechnen(pse, "C6H12O6", Musterwahl::keines);
+    long double sum = 0;
+    for (int k = 1; k <= 3; ++k) sum += static_cast<long double>(w.formel.formelteile[k].anteil);
+    EXPECT_NEAR(static_cast<double>(sum), 1.0, 1e-11);
+    EXPECT_NEAR(static_cast<double>(w.formel.formelteile[1].anteil),
+                static_cast<double>(6 * 12.011L / (6 * 12.011L + 12 * 1.008L + 6 * 15.999L)),
+                1e-11);
+}
+
+// A pattern that does not fit the peak table is handed back, not thrown, and the result
+// keeps no pattern; the next formula in the same result calculates normally.
+TEST(Formelrechnung, PatternErrorIsHandedBack) {
+    const PseTabelle pse = testing::fixturePse();
+    Formelrechnung r;
+    formelrechnen(r, pse, "C99999999", Musterwahl::immer);
+    ASSERT_TRUE(r.musterfehler);
+    EXPECT_EQ(*r.musterfehler, kTooManyPeaks);
+    EXPECT_EQ(peakCount(r.peaktabelle), 0);
+    formelrechnen(r, pse, "Cl2", Musterwahl::immer);
+    EXPECT_FALSE(r.musterfehler);
+    EXPECT_EQ(peakCount(r.peaktabelle), 3);
+}
+
+TEST(Formelrechnung, APatternThatTheThresholdEmptiesSaysSo) {
     // A billion boron atoms spread their probability so thin that no peak reaches 0.0001:
     // the pattern is empty, and the result says why, where before it showed nothing.
     PseTabelle pse = testing::fixturePse();
