@@ -14,7 +14,7 @@ static_assert(std::numeric_limits<long double>::digits == 64,
               "calculations need the 80-bit x87 extended format");
 
 class Real48 {
-public:
+  public:
     using Bytes = std::array<std::uint8_t, 6>;
 
     constexpr Real48() = default;
@@ -34,11 +34,17 @@ public:
     static constexpr long double kMax = 0x1.fffffffffep126L;  // (2 - 2^-39) * 2^126
     static constexpr long double kMinPositive = 0x1p-128L;
 
-private:
+  private:
+    // The rounding through frexp and ldexp, for values whose bits the quick way does not
+    // take (denormals and unnormal encodings).
+    void slowRound(long double x);
+
     double value_ = 0.0;
 };
 
 // Rounds and stores in one step: dest = x, as a Real48 store does.
-inline void store(Real48& dest, long double x) { dest = Real48(x); }
+inline void store(Real48& dest, long double x) {
+    dest = Real48(x);
+}
 
 }  // namespace molarix

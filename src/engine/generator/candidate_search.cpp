@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "core/run_error.h"
+#include "elements/main_isotope.h"
 
 namespace molarix {
 
@@ -74,8 +75,9 @@ bool isHit(long double m, long double z, long double tol) {
 // margin of the window; only the pairs it finds are calculated exactly.
 class Walk {
   public:
-    Walk(const GeneratorState& g, int slotCount, const SearchProgress& progress, Trefferliste& out)
-        : slots_(slotCount), progress_(progress), out_(out) {
+    Walk(const GeneratorState& g, int slotCount, const SearchProgress& progress, Trefferliste& out,
+         const Trefferausgabe* ausgabe = nullptr)
+        : slots_(slotCount), progress_(progress), out_(out), ausgabe_(ausgabe) {
         z_ = g.zielmasse;
         tol_ = g.toleranz;
         bound_ = z_ + tol_;
@@ -117,6 +119,9 @@ class Walk {
         }
         return !cancelled_;
     }
+
+    // The hits handed to the output, when there is one.
+    std::size_t emitted() const { return emitted_; }
 
   private:
     struct PairMass {
@@ -276,6 +281,11 @@ class Walk {
 
     void emit(int u) {
         counts_[slots_] = static_cast<std::uint8_t>(u);
+        if (ausgabe_) {
+            (*ausgabe_)(counts_.data() + 1, slots_);
+            ++emitted_;
+            return;
+        }
         for (int h = 1; h <= slots_; ++h) out_.anzahlen.push_back(counts_[h]);
     }
 
@@ -320,6 +330,8 @@ class Walk {
     int slots_;
     const SearchProgress& progress_;
     Trefferliste& out_;
+    const Trefferausgabe* ausgabe_;
+    std::size_t emitted_ = 0;
     long double z_ = 0, tol_ = 0, bound_ = 0;
     std::array<int, kFragmentSlots + 1> lo_{}, hi_{};
     std::array<bool, kFragmentSlots + 1> ascending_{};
@@ -353,7 +365,8 @@ std::pair<std::int32_t, std::int32_t> clampRange(std::int64_t von, std::int64_t 
             saturate32(std::min<std::int64_t>(bis, kMaxFragmentCount))};
 }
 
-void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse) {
+void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse,
+                         Slotmasse wahl) {
     for (int i = 1; i <= kFragmentSlots; ++i) {
         const formelteil& t = f.formelteile[i];
         if (t.anzahl <= 0) continue;
@@ -362,7 +375,12 @@ void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabe
             e.von = 0;
             e.bis = 5;
         }
-        e.masse = pse[t.oz].atommasse;
+        if (wahl == Slotmasse::atommasse) {
+            e.masse = pse[t.oz].atommasse;
+        } else {
+            const isotop* haupt = hauptisotop(pse[t.oz]);
+            e.masse = haupt ? haupt->masse : Real48();
+        }
     }
 }
 
@@ -416,11 +434,30 @@ std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const Formu
     return out;
 }
 
-Real48 Trefferliste::masse(std::size_t i) const {
-    const std::uint8_t* c = counts(i);
+std::optional<std::size_t> kandidatensucheMitAusgabe(const GeneratorState& g, const FormulaState& f,
+                                                     const Trefferausgabe& ausgabe,
+                                                     const SearchProgress& progress) {
+    if (fragmentEntryCount(f) > kFragmentSlots) fail(kTooManyElements);
+    Trefferliste unused;
+    const int slotCount = candidateSlots(f);
+    if (!vollstaendig(f, slotCount)) return 0;
+    try {
+        Walk walk(g, slotCount, progress, unused, &ausgabe);
+        if (!walk.run()) return std::nullopt;
+        return walk.emitted();
+    } catch (const std::bad_alloc&) {
+        fail(msg::kOutOfMemory);
+    }
+}
+
+Real48 treffermasse(const Vielfache& vielfache, const std::uint8_t* anzahlen, int slotCount) {
     long double m = 0;
-    for (int h = 1; h <= slotCount; ++h) m = roundedToReal48(vielfache[h][c[h - 1]] + m);
+    for (int h = 1; h <= slotCount; ++h) m = roundedToReal48(vielfache[h][anzahlen[h - 1]] + m);
     return m;
+}
+
+Real48 Trefferliste::masse(std::size_t i) const {
+    return treffermasse(vielfache, counts(i), slotCount);
 }
 
 std::string hitMassText(Real48 m) {

@@ -80,11 +80,17 @@ struct Trefferliste {
 // stays empty. Values beyond 32 bits are cut to them first.
 std::pair<std::int32_t, std::int32_t> clampRange(std::int64_t von, std::int64_t bis);
 
+// The mass a slot takes from its element: the atomic mass (as on the Fragment page), or
+// for a high-resolution search the exact mass of the element's most abundant isotope
+// (0 for an element without isotope data).
+enum class Slotmasse { atommasse, hauptisotop };
+
 // After a scan of the Fragment formula: slot i (1 to 15) of an entry with a positive count
-// gets the atomic mass of the entry's element (record 0 for a symbol not found) and, if it
-// had no element before (masse below 1), the range 0 to 5. Other slots stay as they are,
-// so a slot keeps its range when the formula changes.
-void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse);
+// gets the mass of the entry's element that wahl names (record 0 for a symbol not found)
+// and, if it had no element before (masse below 1), the range 0 to 5. Other slots stay as
+// they are, so a slot keeps its range when the formula changes.
+void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse,
+                         Slotmasse wahl = Slotmasse::atommasse);
 
 // Clears vielfache and fills the rows of the composition entries (up to the 15th) for the
 // counts of their slots' ranges that lie within 0..200.
@@ -118,6 +124,20 @@ using SearchProgress = std::function<bool(double fraction)>;
 // aus" when the hits do not fit into memory, and the overflow error of a sum beyond Real48.
 std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const FormulaState& f,
                                             const SearchProgress& progress = {});
+
+// Receives each hit's counts, slot 1 first, as the search finds it.
+using Trefferausgabe = std::function<void(const std::uint8_t* anzahlen, int slotCount)>;
+
+// The same search, handing each hit to ausgabe in list order instead of keeping it: its
+// memory does not grow with the hits. Returns the number of hits, nothing when progress
+// asked to stop; throws as kandidatensuche does.
+std::optional<std::size_t> kandidatensucheMitAusgabe(const GeneratorState& g, const FormulaState& f,
+                                                     const Trefferausgabe& ausgabe,
+                                                     const SearchProgress& progress = {});
+
+// The mass of a hit with these counts: slot by slot, each sum rounded to Real48, exactly as
+// the search summed it.
+Real48 treffermasse(const Vielfache& vielfache, const std::uint8_t* anzahlen, int slotCount);
 
 // The value a Real48 store of x keeps, as Real48(x) gives it (and with its errors), but
 // quick for the positive values of ordinary size that the search adds up by the million.

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture_elements.h"
 #include "core/run_error.h"
+#include "fixture_elements.h"
 
 namespace molarix {
 namespace {
@@ -425,6 +425,68 @@ TEST(HitTexts, MassDeviationAndFormula) {
     for (const Case& c : cases) {
         EXPECT_EQ(formelaufbereiten(gen.f.formelteile, c.counts.data(), 5), c.text);
     }
+}
+
+// The search that hands its hits over one by one finds the same hits in the same order,
+// each with the mass that treffermasse gives for its counts.
+TEST(CandidateSearch, HitsHandedOverAreTheHitsOfTheList) {
+    struct Case {
+        const char* formula;
+        int bis;
+        long double ziel, tol;
+    } cases[] = {
+        {"CHNOS", 40, 300, 0.05L}, {"CHO", 30, 180.156L, 0.5L}, {"C", 5, 24, 0.5L},
+        {"HC", 200, 250, 2},       {"CH", 3, 5000, 0.5L},  // no hit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Generator gen;
+        gen.formula(c.formula);
+        for (int s = 1; s <= fragmentEntryCount(gen.f); ++s) gen.range(s, 0, c.bis);
+        const std::vector<Hit> list = gen.search(c.ziel, c.tol);
+        std::vector<Hit> handed;
+        const auto n = kandidatensucheMitAusgabe(
+            gen.g, gen.f, [&](const std::uint8_t* anzahlen, int slotCount) {
+                Hit h{{}, treffermasse(gen.g.vielfache, anzahlen, slotCount).toDouble()};
+                for (int k = 0; k < slotCount; ++k) h.counts.push_back(anzahlen[k]);
+                handed.push_back(h);
+            });
+        ASSERT_TRUE(n.has_value());
+        EXPECT_EQ(*n, list.size());
+        EXPECT_EQ(handed, list);
+    }
+    // A formula with an entry of count 0 has no complete candidate, and the stop works.
+    Generator gen;
+    gen.formula("C0H");
+    vielfacheberechnen(gen.g, gen.f);
+    EXPECT_EQ(kandidatensucheMitAusgabe(gen.g, gen.f, [](const std::uint8_t*, int) {}), 0u);
+    gen.formula("CHNOS");
+    for (int s = 1; s <= 5; ++s) gen.range(s, 0, 200);
+    gen.g.zielmasse = 1000;
+    gen.g.toleranz = 0.01L;
+    vielfacheberechnen(gen.g, gen.f);
+    EXPECT_FALSE(kandidatensucheMitAusgabe(
+        gen.g, gen.f, [](const std::uint8_t*, int) {}, [](double) { return false; }));
+}
+
+// With Slotmasse::hauptisotop a slot takes the exact mass of its element's most abundant
+// isotope; an element without isotopes gets 0, like one that is not in the table.
+TEST(CandidateSearch, SlotsCanTakeTheMainIsotopeMass) {
+    Generator gen;
+    setFormula(gen.f, "CBrCaXx");
+    formelleeren(gen.f);
+    formelzerlegen(gen.f, gen.pse);
+    fragmentvorbereiten(gen.g, gen.f, gen.pse, Slotmasse::hauptisotop);
+    EXPECT_EQ(gen.g.fragmentelemente[1].masse, Real48(12.0L));
+    EXPECT_EQ(gen.g.fragmentelemente[2].masse, Real48(78.9183371L));  // 79Br: 50.69 %
+    EXPECT_EQ(gen.g.fragmentelemente[3].masse, Real48());
+    EXPECT_EQ(gen.g.fragmentelemente[4].masse, Real48());
+    EXPECT_EQ(gen.g.fragmentelemente[2].bis, 5);
+    // The atomic mass again, the ranges kept.
+    gen.range(2, 1, 3);
+    fragmentvorbereiten(gen.g, gen.f, gen.pse);
+    EXPECT_EQ(gen.g.fragmentelemente[2].masse, Real48(79.904L));
+    EXPECT_EQ(gen.g.fragmentelemente[2].bis, 3);
 }
 
 }  // namespace
