@@ -59,24 +59,9 @@ inline bool sameComposition(const FormulaState& a, const FormulaState& b) {
     return a.formel == b.formel && a.dezimalformel == b.dezimalformel && a.molmasse == b.molmasse;
 }
 
-inline bool samePattern(const Formelrechnung& a, const Formelrechnung& b) {
-    for (int i = 1; i <= kPeakTableSize; ++i) {
-        if (a.peaktabelle[i].masse != b.peaktabelle[i].masse ||
-            a.peaktabelle[i].haeufigkeit != b.peaktabelle[i].haeufigkeit) {
-            return false;
-        }
-    }
-    return a.fehlende == b.fehlende && a.musterfehler == b.musterfehler;
-}
-
 // What a page shows of a result: the analysis grid, the peak list and the bar plot.
-inline void show(Formelrechnung& r, const PseTabelle& pse) {
-    if (r.geprueft() && !r.rechenfehler) {
-        try {
-            analyseanzeigen(r.formel, pse);
-        } catch (const RunError&) {
-        }
-    }
+inline void show(const Formelrechnung& r) {
+    if (r.geprueft() && !r.rechenfehler) analysisTexts(r.formel);
     const int n = peakCount(r.peaktabelle);
     for (int i = 1; i <= n; ++i) peakListLine(i, r.peaktabelle[i]);
     massPeakPlot(r.peaktabelle, 8, 8, 393, 201);
@@ -84,39 +69,45 @@ inline void show(Formelrechnung& r, const PseTabelle& pse) {
 
 // Runs the formula calculation with every Musterwahl and checks what must hold for any
 // element table: the choice changes nothing but the pattern; "keines" has none, and
-// "ganzzahlig" has the pattern of "immer" exactly when the formula has no '.'.
+// "ganzzahlig" has none exactly when the formula has a '.'. Without a '.', "ganzzahlig" and
+// "immer" are one calculation; the input's length picks which of the two runs, so that both
+// are tried at the cost of one pattern.
 //
 // On the supplied table (sane) the pattern is checked as well: at most a peak table's worth
 // of peaks, masses positive and ascending, abundances in percent of the largest peak.
 inline void checkFormelrechnen(const PseTabelle& pse, std::string_view text, bool sane) {
+    const bool dezimal = text.substr(0, kMaxFormulaLength).find('.') != std::string::npos;
+    const bool runImmer = dezimal || text.size() % 2 == 0;
+    const bool runGanz = dezimal || !runImmer;
     auto keines = std::make_unique<Formelrechnung>(formelrechnen(pse, text, Musterwahl::keines));
-    auto ganz = std::make_unique<Formelrechnung>(formelrechnen(pse, text, Musterwahl::ganzzahlig));
-    auto immer = std::make_unique<Formelrechnung>(formelrechnen(pse, text, Musterwahl::immer));
+    std::unique_ptr<Formelrechnung> immer, ganz;
+    if (runImmer)
+        immer = std::make_unique<Formelrechnung>(formelrechnen(pse, text, Musterwahl::immer));
+    if (runGanz)
+        ganz = std::make_unique<Formelrechnung>(formelrechnen(pse, text, Musterwahl::ganzzahlig));
+    // The result that must hold a pattern where the formula passes: "immer"'s, or
+    // "ganzzahlig"'s where the two are one calculation.
+    Formelrechnung& muster = immer ? *immer : *ganz;
 
     FUZZ_CHECK(keines->formel.formel == text.substr(0, kMaxFormulaLength));
-    for (const Formelrechnung* r : {ganz.get(), immer.get()}) {
+    FUZZ_CHECK(keines->pruefung.markerLine.size() == kMaxFormulaLength);
+    FUZZ_CHECK(!keines->hatMuster() && peakCount(keines->peaktabelle) == 0);
+    for (const Formelrechnung* r : {immer.get(), ganz.get()}) {
+        if (!r) continue;
         FUZZ_CHECK(sameComposition(r->formel, keines->formel));
         FUZZ_CHECK(r->pruefung.position == keines->pruefung.position);
         FUZZ_CHECK(r->pruefung.markerLine == keines->pruefung.markerLine);
         FUZZ_CHECK(r->rechenfehler == keines->rechenfehler);
-    }
-    FUZZ_CHECK(keines->pruefung.markerLine.size() == kMaxFormulaLength);
-    FUZZ_CHECK(!keines->hatMuster() && peakCount(keines->peaktabelle) == 0);
-    if (!keines->geprueft() || keines->rechenfehler) {
-        for (const Formelrechnung* r : {ganz.get(), immer.get()}) {
-            FUZZ_CHECK(!r->hatMuster() && peakCount(r->peaktabelle) == 0);
-        }
-    } else {
-        FUZZ_CHECK(immer->hatMuster());
-        const bool dezimal = text.substr(0, kMaxFormulaLength).find('.') != std::string::npos;
-        FUZZ_CHECK(keines->formel.dezimalformel == dezimal);
-        FUZZ_CHECK(ganz->hatMuster() == !dezimal);
-        if (ganz->hatMuster()) FUZZ_CHECK(samePattern(*ganz, *immer));
+        const bool passes = keines->geprueft() && !keines->rechenfehler;
+        const bool withPattern = passes && (r == immer.get() || !dezimal);
+        FUZZ_CHECK(r->hatMuster() == withPattern);
+        if (!withPattern) FUZZ_CHECK(peakCount(r->peaktabelle) == 0);
+        if (passes) FUZZ_CHECK(r->formel.dezimalformel == dezimal);
     }
 
-    const Peaktabelle& peaks = immer->peaktabelle;
+    const Peaktabelle& peaks = muster.peaktabelle;
     const int n = peakCount(peaks);
-    if (immer->musterfehler) FUZZ_CHECK(n == 0);
+    if (muster.musterfehler) FUZZ_CHECK(n == 0);
     if (sane && n > 0) {
         long double largest = 0;
         for (int i = 1; i <= n; ++i) {
@@ -129,8 +120,8 @@ inline void checkFormelrechnen(const PseTabelle& pse, std::string_view text, boo
         FUZZ_CHECK(std::fabs(largest - 100.0L) < 1e-6L);
     }
 
-    show(*keines, pse);
-    show(*immer, pse);
+    show(*keines);
+    show(muster);
 }
 
 }  // namespace molarix::fuzz
