@@ -1,8 +1,11 @@
 #pragma once
-// A small element table for engine tests, with real isotope data typed in here (masses in
-// u, abundances as fractions of 1) so the tests do not depend on the supplied data file.
+// A small element table for the engine, command-line and window tests, with real isotope
+// data typed in here (masses in u, abundances as fractions of 1) so the tests do not depend
+// on the supplied data file.
 // Calcium has its atomic mass but no isotopes: an element "without data" for the pattern.
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,10 +68,15 @@ inline void putElement(PseTabelle& pse, const FixtureElement& e) {
     }
 }
 
-inline PseTabelle fixturePse() {
+// The whole fixture, or only the elements with the given atomic numbers.
+inline PseTabelle fixturePse(std::initializer_list<int> only = {}) {
     PseTabelle pse;
     pseinit(pse);
-    for (const auto& e : fixtureElements()) putElement(pse, e);
+    for (const auto& e : fixtureElements()) {
+        if (only.size() == 0 || std::find(only.begin(), only.end(), e.z) != only.end()) {
+            putElement(pse, e);
+        }
+    }
     return pse;
 }
 

@@ -1,20 +1,33 @@
 #pragma once
-// The command-line tool's shared pieces: what every command gets, and the commands.
+// The command-line tool's shared pieces: what every command gets, how it reports an error,
+// the one formula calculation for a formula from the command line or from a line of input,
+// and the commands.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/output_buffer.h"
 #include "elements/element_table.h"
 #include "isotopes/formula_calculation.h"
 
 namespace molarix::cli {
 
+// Exit statuses, one per kind of outcome, so that a script can tell them apart.
+inline constexpr int kOk = 0;
+inline constexpr int kEingabefehler = 1;   // a formula, a value or a calculation failed
+inline constexpr int kAufruffehler = 2;    // the command line itself does not fit
+inline constexpr int kDateifehler = 3;     // the element file could not be read
+inline constexpr int kInternerFehler = 4;  // anything else: a fault of the program
+
 struct Context {
-    PseTabelle pse;            // loaded from --pse (default "PSE.DAT")
-    bool json = false;         // --json: one JSON object instead of the page's tables
-    std::ostream* out;         // results
-    std::ostream* err;         // messages; a failing command returns non-zero
+    PseTabelle pse;     // loaded from --pse (default "PSE.DAT")
+    bool json = false;  // --json: JSON instead of the page's tables
+    std::istream* in;   // the formulas of "-"
+    std::ostream* out;  // results
+    std::ostream* err;  // messages
 };
 
 using Args = std::vector<std::string>;
@@ -22,31 +35,76 @@ using CommandFn = int (*)(Context&, const Args&);
 
 struct Command {
     const char* name;
-    const char* usage;
+    const char* usage;    // the arguments after "molarix-cli"
+    const char* purpose;  // one line
+    const char* details;  // options and output, a few lines
+    const char* example;  // one realistic call
     CommandFn run;
 };
 
-// The one formula calculation for a command-line formula (UTF-8). A formula the check
-// rejects is printed with its marker line on the error stream and gives false; a run-time
-// error of the calculation is thrown.
-bool rechnen(Context& ctx, const std::string& text, Musterwahl wahl, Formelrechnung& out);
-
 // The commands, one entry each; main() finds them by name.
 const std::vector<Command>& commands();
+const Command* findCommand(std::string_view name);
+
+// "molarix-cli --help" and "molarix-cli BEFEHL --help".
+void printOverview(std::ostream& out);
+void printCommandHelp(const Command& c, std::ostream& out);
+
+// Reports an error and returns its status: the message on the error stream and, with
+// --json, also as one object {"fehler": message} on the output, so that every outcome of a
+// command can be parsed. The message is UTF-8; it may span lines.
+int fehler(Context& ctx, int status, const std::string& message);
+// The usage line of a command as an error.
+int aufruffehler(Context& ctx, const Command& c);
+int aufruffehler(Context& ctx, std::string_view name);
+
+// A text from the command line, fit to be shown in a message: valid UTF-8 as it is, other
+// bytes read as Latin-1, and a very long text cut with "…".
+std::string gezeigt(std::string_view arg);
+
+// Why a formula gave no result.
+struct Formelproblem {
+    std::string meldung;  // as the error stream shows it: "H2o\n  ^" for a rejected formula
+    std::string grund;    // on one line, for a record of a batch: "Formelfehler an Stelle 3"
+};
+
+// The one formula calculation for a formula from outside (an argument or a line of input,
+// UTF-8 or Latin-1, see text8.h). Refused with a reason: the empty formula, a formula of
+// more than 60 characters (the program's formulas end there; cutting would calculate
+// another formula), one that the check rejects, one that does not begin with an element
+// symbol (it has no composition), and a run-time error of the calculation.
+std::optional<Formelproblem> rechnen(Context& ctx, std::string_view text, Musterwahl wahl,
+                                     Formelrechnung& out);
+
+// A symbol as stored (" C", "Cl") as it is shown: without the leading blank, UTF-8.
+std::string symbolText(const std::string& stored);
+// "Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)" for a symbol as stored.
+std::string fehlendeDatenMeldung(const std::string& symbol);
+
+// True for the batch form "BEFEHL -": the formulas come one per line from ctx.in, decoded
+// like an argument, and each gives one result line or one error record with its line
+// number. The status is kOk when every line gave a result, else kEingabefehler.
+bool istStapel(const Args& args);
+
+// The error record of line `zeile` of a batch: the line number, the line as it came, the
+// one-line reason; in a table with `leereSpalten` empty result columns before the reason.
+// The reason also goes to the error stream.
+void fehlerzeile(Context& ctx, Ausgabe& out, long long zeile, const std::string& text,
+                 const Formelproblem& p, int leereSpalten);
 
 // Element data: "element N", "pruefen".
 int elementCommand(Context& ctx, const Args& args);
 int pruefenCommand(Context& ctx, const Args& args);
 
-// Formulas: "molmasse FORMEL" (molar mass and analysis), "muster FORMEL" (isotope pattern).
-// A formula the check rejects is printed with its marker line on the error stream.
+// Formulas: "molmasse FORMEL|-" (molar mass, monoisotopic mass, analysis), "muster
+// FORMEL|-" (isotope pattern).
 int molmasseCommand(Context& ctx, const Args& args);
 int musterCommand(Context& ctx, const Args& args);
 
 // Reaction planner: "ansatz --zeile TEXT ...".
 int ansatzCommand(Context& ctx, const Args& args);
 
-// Observed spectrum against the pattern of a formula: "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]".
+// Observed spectrum against the pattern of a formula: "vergleich FORMEL|- [MASSE:HAEUFIGKEIT ...]".
 int vergleichCommand(Context& ctx, const Args& args);
 
 // Candidate sum formulas: "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]".

@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/cli.h"
-#include "core/text8.h"
+#include "cli/line_reader.h"
+#include "cli/output_buffer.h"
 #include "core/number_text.h"
+#include "core/run_error.h"
+#include "core/text8.h"
 #include "formula/formula_scanner.h"
 #include "formula/molar_mass.h"
 #include "isotopes/comparison_table.h"
@@ -16,76 +20,90 @@ namespace molarix::cli {
 
 namespace {
 
-constexpr const char* kUsage = "Aufruf: molarix-cli vergleich FORMEL [MASSE:HAEUFIGKEIT ...]\n";
+constexpr std::int64_t kMaxPeakMass = std::numeric_limits<std::int32_t>::max();
 
-// "156:100" -> (156, 100). The mass is a whole number, the abundance a number; both must
-// be above 0, as the comparison page takes only such peaks.
-bool parsePeak(const std::string& text, std::int64_t& masse, Real48& haeufigkeit) {
+// "156:100" -> (156, 100): a whole mass and an abundance, both above 0, as the comparison
+// page takes them; a mass beyond 32 bits or an abundance beyond what a stored value holds
+// is refused rather than cut. Returns the message for a peak that does not fit.
+std::optional<std::string> parsePeak(const std::string& text, std::int64_t& masse,
+                                     Real48& haeufigkeit) {
+    const std::string invalid =
+        "Ungültiger Peak: " + gezeigt(text) + " (MASSE:HAEUFIGKEIT, beide größer als 0)";
     const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0) return false;
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return invalid;
     const std::string m = text.substr(0, colon);
-    if (!std::all_of(m.begin(), m.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    const auto h = readReal(text.substr(colon + 1));
-    if (!h || colon + 1 == text.size()) return false;
+    if (!std::all_of(m.begin(), m.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return invalid;
+    }
+    const std::size_t significant = std::min(m.find_first_not_of('0'), m.size());
+    if (m.size() - significant > 10 || readInteger(m) > kMaxPeakMass) {
+        return "Ungültiger Peak: " + gezeigt(text) + " (MASSE höchstens " +
+               std::to_string(kMaxPeakMass) + ")";
+    }
+    const auto h = readReal(std::string_view(text).substr(colon + 1));
+    if (!h) return invalid;
+    if (!(*h <= Real48::kMax)) {
+        return "Ungültiger Peak: " + gezeigt(text) + " (HAEUFIGKEIT zu groß)";
+    }
     masse = readInteger(m);
     haeufigkeit = *h;
-    return masse > 0 && static_cast<long double>(haeufigkeit) > 0;
+    if (masse <= 0 || !(static_cast<long double>(haeufigkeit) > 0)) return invalid;
+    return std::nullopt;
 }
 
-}  // namespace
-
-int vergleichCommand(Context& ctx, const Args& args) {
-    if (args.empty()) {
-        *ctx.err << kUsage;
-        return 2;
+// The peaks beyond the comparison's rows, which take no part in it: one notice per list.
+std::vector<std::string> weggelassenMeldungen(const SpectrumState& s, const Peaktabelle& peaks,
+                                              const Ausrichtung& a) {
+    std::vector<std::string> out;
+    if (!a.beobachtetAusserhalb.empty()) {
+        std::string m = "Der Vergleich fasst nur " + std::to_string(kAlignedRows) +
+                        " Zeilen; nicht verglichen: beobachtete Peaks";
+        for (int i : a.beobachtetAusserhalb) m += " " + formatFixed(s.beobachtet[i].masse, 0, 0);
+        out.push_back(m);
     }
-    auto state = std::make_unique<SpectrumState>();
-    SpectrumState& spektrum = *state;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::int64_t masse = 0;
-        Real48 haeufigkeit;
-        if (!parsePeak(args[i], masse, haeufigkeit)) {
-            *ctx.err << "Ungültiger Peak: " << args[i]
-                     << " (MASSE:HAEUFIGKEIT, beide größer als 0)\n";
-            return 2;
-        }
-        if (!addObservedPeak(spektrum, masse, haeufigkeit)) {
-            *ctx.err << "Mehr als " << kObservedSize << " beobachtete Peaks\n";
-            return 2;
-        }
+    if (!a.berechnetAusserhalb.empty()) {
+        const Real48 von = peaks[a.berechnetAusserhalb.front()].masse;
+        const Real48 bis = peaks[a.berechnetAusserhalb.back()].masse;
+        out.push_back("Der Vergleich fasst nur " + std::to_string(kAlignedRows) +
+                      " Zeilen; nicht verglichen: " + std::to_string(a.berechnetAusserhalb.size()) +
+                      " berechnete Peaks von " + formatFixed(von, 0, 1) + " bis " +
+                      formatFixed(bis, 0, 1));
     }
+    return out;
+}
 
-    // As on the comparison page, fractional counts get a pattern too.
-    auto r = std::make_unique<Formelrechnung>();
-    if (!rechnen(ctx, args[0], Musterwahl::immer, *r)) return 1;
-    const FormulaState& formel = r->formel;
-    for (const std::string& s : r->fehlende) {
-        const std::size_t first = s.find_first_not_of(' ');
-        *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! ("
-                 << latin1ToUtf8(first == std::string::npos ? std::string() : s.substr(first)) << ")\n";
+nlohmann::json vergleichJson(const SpectrumState& spektrum, const FormulaState& formel,
+                             Real48 summe, const Peaktabelle& peaks, const Ausrichtung& a) {
+    nlohmann::json zeilen = nlohmann::json::array();
+    for (int i = 1; i <= spektrum.vergleichzeilen; ++i) {
+        const peak& e = spektrum.vergleichexp[i];
+        const peak& c = spektrum.vergleichsim[i];
+        zeilen.push_back({{"exp_masse", e.masse.toDouble()},
+                          {"exp_haeufigkeit", static_cast<double>(e.haeufigkeit)},
+                          {"sim_masse", c.masse.toDouble()},
+                          {"sim_haeufigkeit", static_cast<double>(c.haeufigkeit)}});
     }
-    ausrichten(spektrum, r->peaktabelle);
-    const Real48 summe = abweichung(spektrum);
-
-    if (ctx.json) {
-        nlohmann::json zeilen = nlohmann::json::array();
-        for (int i = 1; i <= spektrum.vergleichzeilen; ++i) {
-            const peak& e = spektrum.vergleichexp[i];
-            const peak& c = spektrum.vergleichsim[i];
-            zeilen.push_back({{"exp_masse", e.masse.toDouble()},
-                              {"exp_haeufigkeit", static_cast<double>(e.haeufigkeit)},
-                              {"sim_masse", c.masse.toDouble()},
-                              {"sim_haeufigkeit", static_cast<double>(c.haeufigkeit)}});
-        }
-        const nlohmann::json j = {{"molmasse", formel.molmasse.toDouble()},
-                                  {"mittelmasse", spektrum.mittelmasse.toDouble()},
-                                  {"abweichung", summe.toDouble()},
-                                  {"zeilen", zeilen}};
-        *ctx.out << j.dump(2) << '\n';
-        return 0;
+    nlohmann::json j = {{"molmasse", formel.molmasse.toDouble()},
+                        {"mittelmasse", spektrum.mittelmasse.toDouble()},
+                        {"abweichung", summe.toDouble()},
+                        {"zeilen", zeilen}};
+    // Only when the rows could not hold everything: the masses left out of the comparison.
+    if (!a.beobachtetAusserhalb.empty()) {
+        nlohmann::json m = nlohmann::json::array();
+        for (int i : a.beobachtetAusserhalb) m.push_back(spektrum.beobachtet[i].masse.toDouble());
+        j["weggelassen_exp"] = m;
     }
+    if (!a.berechnetAusserhalb.empty()) {
+        nlohmann::json m = nlohmann::json::array();
+        for (int i : a.berechnetAusserhalb) m.push_back(peaks[i].masse.toDouble());
+        j["weggelassen_sim"] = m;
+    }
+    return j;
+}
 
-    // The table as the page shows it: each column as wide as its longest text.
+// The table as the page shows it: each column as wide as its longest text.
+void printTable(Context& ctx, const SpectrumState& spektrum, const FormulaState& formel,
+                Real48 summe) {
     const ComparisonTable table = comparisonTexts(spektrum, formel.molmasse, summe);
     std::array<std::size_t, kComparisonColumns> width{};
     for (const auto& row : table.rows)
@@ -99,7 +117,99 @@ int vergleichCommand(Context& ctx, const Args& args) {
         line.erase(line.find_last_not_of(' ') + 1);
         *ctx.out << latin1ToUtf8(line) << '\n';
     }
-    return 0;
+}
+
+int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
+    Ausgabe out(*ctx.out);
+    Zeilenleser zeilen(*ctx.in);
+    auto r = std::make_unique<Formelrechnung>();
+    std::string line;
+    bool fehlerfrei = true;
+    if (!ctx.json) out.text() += "zeile\tformel\tmolmasse\tmittelmasse\tabweichung\tfehler\n";
+    while (zeilen.naechste(line)) {
+        const long long nummer = zeilen.nummer();
+        if (auto p = rechnen(ctx, line, Musterwahl::immer, *r)) {
+            fehlerfrei = false;
+            fehlerzeile(ctx, out, nummer, line, *p, 3);
+            continue;
+        }
+        for (const std::string& s : r->fehlende) {
+            *ctx.err << "Zeile " << nummer << ": " << fehlendeDatenMeldung(s) << '\n';
+        }
+        Ausrichtung a;
+        Real48 summe;
+        try {
+            a = ausrichten(spektrum, r->peaktabelle);
+            summe = abweichung(spektrum);
+        } catch (const RunError& e) {
+            // A sum beyond Real48 (observed peaks after the 25th can be scaled far above 100)
+            // fails this line only.
+            fehlerfrei = false;
+            fehlerzeile(ctx, out, nummer, line, {e.what(), e.what()}, 3);
+            continue;
+        }
+        for (const std::string& m : weggelassenMeldungen(spektrum, r->peaktabelle, a)) {
+            *ctx.err << "Zeile " << nummer << ": " << m << '\n';
+        }
+        std::string& o = out.text();
+        if (ctx.json) {
+            nlohmann::json j = vergleichJson(spektrum, r->formel, summe, r->peaktabelle, a);
+            j["zeile"] = nummer;
+            j["formel"] = latin1ToUtf8(r->formel.formel);
+            o += j.dump();
+        } else {
+            appendInt(o, nummer);
+            o += '\t';
+            appendLatin1AsUtf8(o, r->formel.formel);
+            o += '\t';
+            appendFixed(o, r->formel.molmasse, 0, 3);
+            o += '\t';
+            appendFixed(o, spektrum.mittelmasse, 0, 3);
+            o += '\t';
+            appendFixed(o, summe, 0, 2);
+            o += '\t';
+        }
+        o += '\n';
+        out.weiter();
+    }
+    return fehlerfrei ? kOk : kEingabefehler;
+}
+
+}  // namespace
+
+int vergleichCommand(Context& ctx, const Args& args) {
+    if (args.empty()) return aufruffehler(ctx, "vergleich");
+    auto state = std::make_unique<SpectrumState>();
+    SpectrumState& spektrum = *state;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::int64_t masse = 0;
+        Real48 haeufigkeit;
+        if (auto m = parsePeak(args[i], masse, haeufigkeit)) return fehler(ctx, kAufruffehler, *m);
+        if (!addObservedPeak(spektrum, masse, haeufigkeit)) {
+            return fehler(ctx, kAufruffehler,
+                          "Mehr als " + std::to_string(kObservedSize) + " beobachtete Peaks");
+        }
+    }
+    if (istStapel(args)) return vergleichStapel(ctx, spektrum);
+
+    // As on the comparison page, fractional counts get a pattern too.
+    auto r = std::make_unique<Formelrechnung>();
+    if (auto p = rechnen(ctx, args[0], Musterwahl::immer, *r)) {
+        return fehler(ctx, kEingabefehler, p->meldung);
+    }
+    for (const std::string& s : r->fehlende) *ctx.err << fehlendeDatenMeldung(s) << '\n';
+    const Ausrichtung a = ausrichten(spektrum, r->peaktabelle);
+    for (const std::string& m : weggelassenMeldungen(spektrum, r->peaktabelle, a)) {
+        *ctx.err << m << '\n';
+    }
+    const Real48 summe = abweichung(spektrum);
+
+    if (ctx.json) {
+        *ctx.out << vergleichJson(spektrum, r->formel, summe, r->peaktabelle, a).dump(2) << '\n';
+        return kOk;
+    }
+    printTable(ctx, spektrum, r->formel, summe);
+    return kOk;
 }
 
 }  // namespace molarix::cli

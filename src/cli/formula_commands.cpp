@@ -4,44 +4,172 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "core/text8.h"
+#include "cli/line_reader.h"
+#include "cli/output_buffer.h"
 #include "core/number_text.h"
+#include "core/run_error.h"
+#include "core/text8.h"
 #include "formula/formula_scanner.h"
 #include "formula/molar_mass.h"
-#include "isotopes/peak_list.h"
+#include "formula/monoisotopic_mass.h"
 #include "isotopes/isotope_pattern.h"
+#include "isotopes/peak_list.h"
 
 namespace molarix::cli {
 
+namespace {
+
+// The monoisotopic mass as the element page writes masses: 6 decimals.
+constexpr int kMonoDecimals = 6;
+
+nlohmann::json molmasseJson(const FormulaState& formula, const Monoisotopisch& mono) {
+    nlohmann::json teile = nlohmann::json::array();
+    for (int k = 1; k <= entryCount(formula); ++k) {
+        const formelteil& t = formula.formelteile[k];
+        teile.push_back({{"symbol", latin1ToUtf8(t.symbol.str())},
+                         {"oz", t.oz},
+                         {"anzahl", t.anzahl},
+                         {"anzahlreal", t.anzahlreal.toDouble()},
+                         {"anteil", t.anteil.toDouble()}});
+    }
+    return {{"formel", latin1ToUtf8(formula.formel)},
+            {"molmasse", formula.molmasse.toDouble()},
+            {"monoisotopisch",
+             mono.masse ? nlohmann::json(mono.masse->toDouble()) : nlohmann::json(nullptr)},
+            {"teile", teile}};
+}
+
+nlohmann::json musterJson(const Formelrechnung& r) {
+    nlohmann::json liste = nlohmann::json::array();
+    for (int i = 1; i <= peakCount(r.peaktabelle); ++i) {
+        liste.push_back({{"masse", r.peaktabelle[i].masse.toDouble()},
+                         {"haeufigkeit", static_cast<double>(r.peaktabelle[i].haeufigkeit)}});
+    }
+    nlohmann::json fehlende = nlohmann::json::array();
+    for (const auto& s : r.fehlende) fehlende.push_back(latin1ToUtf8(s));
+    return {{"formel", latin1ToUtf8(r.formel.formel)}, {"peaks", liste}, {"fehlende", fehlende}};
+}
+
+// Why a pattern that was asked for holds no peak, when no missing data explain it; empty
+// when it has peaks.
+std::string leeresMuster(const Formelrechnung& r) {
+    if (r.ohneMuster == OhneMuster::dezimalformel) {
+        return "Kein Isotopenmuster für eine Formel mit Dezimalzahlen";
+    }
+    if (r.hatMuster() && peakCount(r.peaktabelle) == 0 && r.fehlende.empty()) {
+        return "Das Isotopenmuster ist leer: kein Peak liegt über der Schwelle";
+    }
+    return {};
+}
+
+int molmasseStapel(Context& ctx) {
+    Ausgabe out(*ctx.out);
+    Zeilenleser zeilen(*ctx.in);
+    auto r = std::make_unique<Formelrechnung>();
+    std::string line;
+    bool fehlerfrei = true;
+    if (!ctx.json) out.text() += "zeile\tformel\tmolmasse\tmonoisotopisch\tfehler\n";
+    while (zeilen.naechste(line)) {
+        if (auto p = rechnen(ctx, line, Musterwahl::keines, *r)) {
+            fehlerfrei = false;
+            fehlerzeile(ctx, out, zeilen.nummer(), line, *p, 2);
+            continue;
+        }
+        const FormulaState& f = r->formel;
+        Monoisotopisch mono;
+        try {
+            mono = monoisotopischemasse(f, ctx.pse);
+        } catch (const RunError& e) {
+            fehlerfrei = false;
+            fehlerzeile(ctx, out, zeilen.nummer(), line, {e.what(), e.what()}, 2);
+            continue;
+        }
+        std::string& o = out.text();
+        if (ctx.json) {
+            nlohmann::json j = molmasseJson(f, mono);
+            j["zeile"] = zeilen.nummer();
+            o += j.dump();
+        } else {
+            appendInt(o, zeilen.nummer());
+            o += '\t';
+            appendLatin1AsUtf8(o, f.formel);
+            o += '\t';
+            appendFixed(o, f.molmasse, 0, 3);
+            o += '\t';
+            if (mono.masse) appendFixed(o, *mono.masse, 0, kMonoDecimals);
+            o += '\t';
+        }
+        o += '\n';
+        out.weiter();
+    }
+    return fehlerfrei ? kOk : kEingabefehler;
+}
+
+int musterStapel(Context& ctx) {
+    Ausgabe out(*ctx.out);
+    Zeilenleser zeilen(*ctx.in);
+    auto r = std::make_unique<Formelrechnung>();
+    std::string line;
+    bool fehlerfrei = true;
+    if (!ctx.json) out.text() += "zeile\tformel\tpeaks\tfehlende\tfehler\n";
+    while (zeilen.naechste(line)) {
+        if (auto p = rechnen(ctx, line, Musterwahl::ganzzahlig, *r)) {
+            fehlerfrei = false;
+            fehlerzeile(ctx, out, zeilen.nummer(), line, *p, 2);
+            continue;
+        }
+        if (const std::string leer = leeresMuster(*r); !leer.empty()) {
+            *ctx.err << "Zeile " << zeilen.nummer() << ": " << leer << '\n';
+        }
+        std::string& o = out.text();
+        if (ctx.json) {
+            nlohmann::json j = musterJson(*r);
+            j["zeile"] = zeilen.nummer();
+            o += j.dump();
+        } else {
+            // The peaks as the peak list writes them, "masse:haeufigkeit", blank between.
+            appendInt(o, zeilen.nummer());
+            o += '\t';
+            appendLatin1AsUtf8(o, r->formel.formel);
+            o += '\t';
+            for (int i = 1; i <= peakCount(r->peaktabelle); ++i) {
+                if (i > 1) o += ' ';
+                appendFixed(o, r->peaktabelle[i].masse, 0, 3);
+                o += ':';
+                appendFixed(o, r->peaktabelle[i].haeufigkeit, 0, 6);
+            }
+            o += '\t';
+            for (std::size_t k = 0; k < r->fehlende.size(); ++k) {
+                if (k > 0) o += ' ';
+                o += symbolText(r->fehlende[k]);
+            }
+            o += '\t';
+        }
+        o += '\n';
+        out.weiter();
+    }
+    return fehlerfrei ? kOk : kEingabefehler;
+}
+
+}  // namespace
 
 int molmasseCommand(Context& ctx, const Args& args) {
-    if (args.size() != 1) {
-        *ctx.err << "Aufruf: molarix-cli molmasse FORMEL\n";
-        return 2;
-    }
+    if (args.size() != 1) return aufruffehler(ctx, "molmasse");
+    if (istStapel(args)) return molmasseStapel(ctx);
     auto r = std::make_unique<Formelrechnung>();
-    if (!rechnen(ctx, args[0], Musterwahl::keines, *r)) return 1;
+    if (auto p = rechnen(ctx, args[0], Musterwahl::keines, *r)) {
+        return fehler(ctx, kEingabefehler, p->meldung);
+    }
     const FormulaState& formula = r->formel;
-    const AnalysisGrid grid = analysisTexts(formula);
+    const Monoisotopisch mono = monoisotopischemasse(formula, ctx.pse);
 
     if (ctx.json) {
-        nlohmann::json teile = nlohmann::json::array();
-        for (int k = 1; k <= entryCount(formula); ++k) {
-            const formelteil& t = formula.formelteile[k];
-            teile.push_back({{"symbol", latin1ToUtf8(t.symbol.str())},
-                             {"oz", t.oz},
-                             {"anzahl", t.anzahl},
-                             {"anzahlreal", t.anzahlreal.toDouble()},
-                             {"anteil", t.anteil.toDouble()}});
-        }
-        const nlohmann::json j = {{"formel", latin1ToUtf8(formula.formel)},
-                                  {"molmasse", formula.molmasse.toDouble()},
-                                  {"teile", teile}};
-        *ctx.out << j.dump(2) << '\n';
-        return 0;
+        *ctx.out << molmasseJson(formula, mono).dump(2) << '\n';
+        return kOk;
     }
     // The analysis grid as the page shows it: its columns side by side, each as wide as
     // its widest cell.
+    const AnalysisGrid grid = analysisTexts(formula);
     std::vector<std::size_t> widths(static_cast<std::size_t>(grid.columnCount), 0);
     for (int col = 0; col < grid.columnCount; ++col) {
         for (int row = 0; row < AnalysisGrid::kRows; ++row) {
@@ -58,43 +186,35 @@ int molmasseCommand(Context& ctx, const Args& args) {
         }
         *ctx.out << latin1ToUtf8(trimRight(line)) << '\n';
     }
-    return 0;
+    // Then the monoisotopic mass, or why there is none.
+    if (mono.masse) {
+        *ctx.out << "Monoisotopisch " << formatFixed(*mono.masse, 0, kMonoDecimals) << '\n';
+    } else {
+        *ctx.out << "Monoisotopisch -\n";
+        *ctx.err << fehlendeDatenMeldung(mono.fehlend) << '\n';
+    }
+    return kOk;
 }
 
 int musterCommand(Context& ctx, const Args& args) {
-    if (args.size() != 1) {
-        *ctx.err << "Aufruf: molarix-cli muster FORMEL\n";
-        return 2;
-    }
+    if (args.size() != 1) return aufruffehler(ctx, "muster");
+    if (istStapel(args)) return musterStapel(ctx);
     // As on the molecule page: fractional counts get no pattern.
     auto r = std::make_unique<Formelrechnung>();
-    if (!rechnen(ctx, args[0], Musterwahl::ganzzahlig, *r)) return 1;
-    const FormulaState& formula = r->formel;
-    const Peaktabelle& peaks = r->peaktabelle;
-    const int n = peakCount(peaks);
-
+    if (auto p = rechnen(ctx, args[0], Musterwahl::ganzzahlig, *r)) {
+        return fehler(ctx, kEingabefehler, p->meldung);
+    }
+    const std::string leer = leeresMuster(*r);
     if (ctx.json) {
-        nlohmann::json liste = nlohmann::json::array();
-        for (int i = 1; i <= n; ++i) {
-            liste.push_back(
-                {{"masse", peaks[i].masse.toDouble()},
-                 {"haeufigkeit", static_cast<double>(peaks[i].haeufigkeit)}});
-        }
-        nlohmann::json fehlende = nlohmann::json::array();
-        for (const auto& s : r->fehlende) fehlende.push_back(latin1ToUtf8(s));
-        const nlohmann::json j = {
-            {"formel", latin1ToUtf8(formula.formel)}, {"peaks", liste}, {"fehlende", fehlende}};
-        *ctx.out << j.dump(2) << '\n';
-        return 0;
+        if (!leer.empty()) *ctx.err << leer << '\n';
+        *ctx.out << musterJson(*r).dump(2) << '\n';
+        return kOk;
     }
-    for (const auto& s : r->fehlende) {
-        const std::string symbol = s.substr(
-            s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
-        *ctx.err << "Fehlende Daten: Die Daten zu diesem Element fehlen! (" << latin1ToUtf8(symbol)
-                 << ")\n";
-    }
-    for (int i = 1; i <= n; ++i) *ctx.out << peakListLine(i, peaks[i]) << '\n';
-    return 0;
+    for (const auto& s : r->fehlende) *ctx.err << fehlendeDatenMeldung(s) << '\n';
+    if (!leer.empty()) *ctx.err << leer << '\n';
+    const Peaktabelle& peaks = r->peaktabelle;
+    for (int i = 1; i <= peakCount(peaks); ++i) *ctx.out << peakListLine(i, peaks[i]) << '\n';
+    return kOk;
 }
 
 }  // namespace molarix::cli

@@ -1,12 +1,19 @@
-#include <nlohmann/json.hpp>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
-#include <regex>
+#include <string_view>
 
+#include "cli/arguments.h"
 #include "cli/cli.h"
-#include "core/text8.h"
+#include "cli/output_buffer.h"
 #include "core/number_text.h"
+#include "core/run_error.h"
+#include "core/text8.h"
+#include "elements/main_isotope.h"
 #include "formula/formula_scanner.h"
 #include "generator/candidate_search.h"
 
@@ -14,14 +21,12 @@ namespace molarix::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Aufruf: molarix-cli fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]\n";
-
 struct Options {
     std::string formel;
     std::optional<std::string> masse;
     std::string toleranz = "0.5";
     std::vector<std::string> bereiche;
+    bool monoisotopisch = false;
 };
 
 bool parseOptions(const Args& args, Options& o) {
@@ -35,6 +40,8 @@ bool parseOptions(const Args& args, Options& o) {
             o.toleranz = args[++i];
         } else if (a == "--bereich" && hasValue) {
             o.bereiche.push_back(args[++i]);
+        } else if (a == "--monoisotopisch") {
+            o.monoisotopisch = true;
         } else if (!haveFormula && a.rfind("--", 0) != 0) {
             o.formel = a;
             haveFormula = true;
@@ -45,86 +52,305 @@ bool parseOptions(const Args& args, Options& o) {
     return haveFormula && o.masse.has_value();
 }
 
+// A whole number of a range: digits with an optional leading '-', at most 9 digits (more
+// lie outside 0..200 anyway). Reads from text[pos] and moves pos past it.
+std::optional<std::int64_t> rangeNumber(std::string_view text, std::size_t& pos) {
+    const bool negative = pos < text.size() && text[pos] == '-';
+    if (negative) ++pos;
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    if (pos == start) return std::nullopt;
+    const std::size_t significant = std::min(text.find_first_not_of('0', start), pos - 1);
+    const std::int64_t n =
+        pos - significant > 9 ? 1'000'000'000 : readInteger(text.substr(start, pos - start));
+    return negative ? -n : n;
+}
+
+// "VON-BIS" of a --bereich, each 0 to 200, VON not above BIS; read in one pass, so that an
+// argument of any length costs no more than its characters.
+std::optional<std::pair<std::int32_t, std::int32_t>> parseRange(const std::string& text,
+                                                                std::string& meldung) {
+    std::size_t pos = 0;
+    const std::optional<std::int64_t> von = rangeNumber(text, pos);
+    std::optional<std::int64_t> bis;
+    if (von && pos < text.size() && text[pos] == '-') {
+        ++pos;
+        bis = rangeNumber(text, pos);
+    }
+    if (!von || !bis || pos != text.size()) {
+        meldung = "Ungültiger Bereich: " + gezeigt(text) + " (VON-BIS)";
+        return std::nullopt;
+    }
+    if (*von < 0 || *bis < 0 || *von > kMaxFragmentCount || *bis > kMaxFragmentCount) {
+        meldung =
+            "Bereich außerhalb 0 bis " + std::to_string(kMaxFragmentCount) + ": " + gezeigt(text);
+        return std::nullopt;
+    }
+    if (*bis < *von) {
+        meldung = "Leerer Bereich, BIS kleiner als VON: " + gezeigt(text);
+        return std::nullopt;
+    }
+    return std::pair{static_cast<std::int32_t>(*von), static_cast<std::int32_t>(*bis)};
+}
+
+// The tolerance: in u, or with "ppm" at the end in millionths of the target mass.
+std::optional<long double> parseTolerance(const std::string& text, long double masse,
+                                          std::string& meldung) {
+    constexpr std::string_view kPpm = "ppm";
+    if (text.size() >= kPpm.size() &&
+        text.compare(text.size() - kPpm.size(), kPpm.size(), kPpm) == 0) {
+        std::string number = text.substr(0, text.size() - kPpm.size());
+        while (!number.empty() && number.back() == ' ') number.pop_back();
+        const std::optional<long double> ppm = positiveZahl("--toleranz", number, meldung);
+        if (!ppm) return std::nullopt;
+        const long double t = masse * *ppm / 1e6L;
+        if (!(t >= Real48::kMinPositive) || !(t <= Real48::kMax)) {
+            meldung = "--toleranz außerhalb des Zahlenbereichs: " + gezeigt(text);
+            return std::nullopt;
+        }
+        return t;
+    }
+    return positiveZahl("--toleranz", text, meldung);
+}
+
+// The hit lines of the Fragment page, or the JSON objects of the hits, formatted straight
+// into the output buffer as the search hands the hits over: nothing is kept per hit.
+class Trefferdruck {
+  public:
+    Trefferdruck(Context& ctx, const GeneratorState& g, const FormulaState& f, int slotCount)
+        : ctx_(ctx), out_(*ctx.out), g_(g), slotCount_(slotCount) {
+        for (int s = 1; s <= slotCount; ++s) {
+            const std::string symbol = symbolText(f.formelteile[s].symbol.str());
+            symbole_[static_cast<std::size_t>(s)] = symbol;
+            // A string's JSON escapes are those of its characters: each symbol is escaped
+            // once, and a formula is the escaped symbols with blanks and digits between.
+            const std::string quoted = nlohmann::json(symbol).dump();
+            jsonSymbole_[static_cast<std::size_t>(s)] = quoted.substr(1, quoted.size() - 2);
+        }
+        if (ctx_.json) out_.text() += "{\n  \"treffer\": [";
+    }
+
+    void treffer(const std::uint8_t* anzahlen) {
+        const long double m = masse(anzahlen);
+        const long double abweichung = gerundeteAbweichung(m);
+        // One line is formatted in place and appended at once; a number beyond everyday
+        // size takes the long way.
+        char line[kLineRoom];
+        char* p = ctx_.json ? jsonZeile(line, anzahlen, m, abweichung)
+                            : textZeile(line, anzahlen, m, abweichung);
+        if (p) {
+            out_.text().append(line, p);
+        } else {
+            langsameZeile(anzahlen, m, abweichung);
+        }
+        ++count_;
+        out_.weiter();
+    }
+
+    void ende() {
+        if (ctx_.json) out_.text() += count_ ? "\n  ]\n}\n" : "]\n}\n";
+        out_.flush();
+    }
+
+    // A search that fails half-way has printed hits already: the JSON object is closed
+    // with the error beside them, so that the output stays one object.
+    void abbruch(const std::string& message) {
+        if (ctx_.json) {
+            out_.text() += count_ ? "\n  ],\n  \"fehler\": " : "],\n  \"fehler\": ";
+            out_.text() += nlohmann::json(message).dump() + "\n}\n";
+        }
+        out_.flush();
+    }
+
+  private:
+    // treffermasse of the counts: slot by slot, each sum rounded to Real48. Hits come in
+    // list order, so consecutive hits mostly share their first slots; the sums of the
+    // slots the last hit shared are taken over instead of being added again.
+    long double masse(const std::uint8_t* anzahlen) {
+        int s = 0;
+        while (s < gueltig_ && anzahlen[s] == letzte_[static_cast<std::size_t>(s)]) ++s;
+        long double m = s > 0 ? summen_[static_cast<std::size_t>(s - 1)] : 0.0L;
+        for (; s < slotCount_; ++s) {
+            m = roundToReal48(g_.vielfache[s + 1][anzahlen[s]] + m);
+            summen_[static_cast<std::size_t>(s)] = m;
+            letzte_[static_cast<std::size_t>(s)] = anzahlen[s];
+        }
+        gueltig_ = slotCount_;
+        return m;
+    }
+
+    // hitDeviationText's value, m - zielmasse rounded to Real48. The store rounds the
+    // magnitude (halves away from zero), so the quick rounding of the positive magnitude
+    // with the sign put back gives the same; an underflow gives 0 without sign.
+    long double gerundeteAbweichung(long double m) const {
+        const long double d = m - static_cast<long double>(g_.zielmasse);
+        const long double betrag = roundToReal48(std::fabs(d));
+        if (betrag == 0.0L) return 0.0L;
+        return d < 0 ? -betrag : betrag;
+    }
+
+    // The room for one line: 15 slots of at most a 12-character escaped symbol and 3 digits,
+    // and the numbers.
+    static constexpr std::size_t kLineRoom = 1024;
+
+    // '  180.156 :  0.00 :  C6  H12 O6' as the hit list shows a hit, trailing blanks cut.
+    char* textZeile(char* p, const std::uint8_t* anzahlen, long double m, long double d) const {
+        p = writeFixed(p, m, 9, 3);
+        if (!p) return nullptr;
+        p = append(p, " : ");
+        p = writeFixed(p, d, 5, 2);
+        if (!p) return nullptr;
+        p = append(p, " : ");
+        p = formel(p, anzahlen, symbole_);
+        while (p[-1] == ' ') --p;
+        *p++ = '\n';
+        return p;
+    }
+
+    // The hit as the JSON library writes the object (keys sorted, no blanks).
+    char* jsonZeile(char* p, const std::uint8_t* anzahlen, long double m, long double d) const {
+        p = append(p, count_ ? ",\n    {\"abweichung\":" : "\n    {\"abweichung\":");
+        p = jsonNumber(p, static_cast<double>(d));
+        p = append(p, ",\"anzahlen\":[");
+        for (int s = 1; s <= slotCount_; ++s) {
+            if (s > 1) *p++ = ',';
+            p = writeInt(p, anzahlen[s - 1]);
+        }
+        p = append(p, "],\"formel\":\"");
+        p = formel(p, anzahlen, jsonSymbole_);
+        p = append(p, "\",\"masse\":");
+        p = jsonNumber(p, static_cast<double>(m));
+        *p++ = '}';
+        return p;
+    }
+
+    // The same line through the strings of the hit list.
+    void langsameZeile(const std::uint8_t* anzahlen, long double m, long double d) {
+        std::string& o = out_.text();
+        char buf[kLineRoom];
+        if (ctx_.json) {
+            o.append(buf, jsonZeile(buf, anzahlen, m, d));
+            return;
+        }
+        const std::size_t start = o.size();
+        o += formatFixed(m, 9, 3) + " : " + formatFixed(d, 5, 2) + " : ";
+        o.append(buf, formel(buf, anzahlen, symbole_));
+        while (o.size() > start && o.back() == ' ') o.pop_back();
+        o += '\n';
+    }
+
+    static char* append(char* p, std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        return p + text.size();
+    }
+
+    // formelaufbereiten's text: ' C6  H12 O6 ' for counts 6, 12, 6.
+    char* formel(char* p, const std::uint8_t* anzahlen,
+                 const std::array<std::string, kFragmentSlots + 1>& symbole) const {
+        for (int s = 1; s <= slotCount_; ++s) {
+            const int c = anzahlen[s - 1];
+            if (c <= 0) continue;
+            *p++ = ' ';
+            p = append(p, symbole[static_cast<std::size_t>(s)]);
+            p = writeInt(p, c);
+            if (c < 10) *p++ = ' ';
+        }
+        return p;
+    }
+
+    // A number as the JSON library writes it.
+    static char* jsonNumber(char* p, double x) {
+        if (!std::isfinite(x)) return append(p, "null");
+        return nlohmann::detail::to_chars(p, p + 64, x);
+    }
+
+    Context& ctx_;
+    Ausgabe out_;
+    const GeneratorState& g_;
+    int slotCount_;
+    std::size_t count_ = 0;
+    int gueltig_ = 0;  // leading slots of letzte_ whose sums stand in summen_
+    std::array<std::uint8_t, kFragmentSlots> letzte_{};
+    std::array<long double, kFragmentSlots> summen_{};
+    std::array<std::string, kFragmentSlots + 1> symbole_;
+    std::array<std::string, kFragmentSlots + 1> jsonSymbole_;
+};
+
 }  // namespace
 
 int fragmentCommand(Context& ctx, const Args& args) {
     Options o;
-    if (!parseOptions(args, o)) {
-        *ctx.err << kUsage;
-        return 2;
-    }
-    const auto masse = readReal(*o.masse);
-    const auto toleranz = readReal(o.toleranz);
-    if (!masse || !toleranz) {
-        *ctx.err << "Keine Zahl: " << (masse ? o.toleranz : *o.masse) << '\n';
-        return 2;
-    }
+    if (!parseOptions(args, o)) return aufruffehler(ctx, "fragment");
+    std::string meldung;
+    const std::optional<long double> masse = positiveZahl("--masse", *o.masse, meldung);
+    if (!masse) return fehler(ctx, kAufruffehler, meldung);
+    const std::optional<long double> toleranz = parseTolerance(o.toleranz, *masse, meldung);
+    if (!toleranz) return fehler(ctx, kAufruffehler, meldung);
 
     // The Fragment page's calculation: formula, check, scan, slots; then the ranges as the
     // grid holds them, every row without an element emptied; then the search.
     auto r = std::make_unique<Formelrechnung>();
-    if (!rechnen(ctx, o.formel, Musterwahl::keines, *r)) return 1;
+    if (auto p = rechnen(ctx, o.formel, Musterwahl::keines, *r)) {
+        return fehler(ctx, kEingabefehler, p->meldung);
+    }
     const FormulaState& f = r->formel;
-    GeneratorState g;
-    fragmentvorbereiten(g, f, ctx.pse);
+    if (fragmentEntryCount(f) > kFragmentSlots)
+        return fehler(ctx, kEingabefehler, kTooManyElements);
     int rows = 0;  // the elements the ranges grid lists
     while (rows < kFragmentSlots && f.formelteile[rows + 1].anzahl > 0) ++rows;
+    // The search stops before an entry of count 0, so it could not complete any formula.
+    if (rows < fragmentEntryCount(f)) {
+        return fehler(ctx, kEingabefehler,
+                      "Element mit der Anzahl 0 in der Formel (" +
+                          symbolText(f.formelteile[rows + 1].symbol.str()) +
+                          "): der Generator bildet dann keine vollständige Formel");
+    }
     if (o.bereiche.size() > static_cast<std::size_t>(rows)) {
-        *ctx.err << "Mehr Bereiche als Elemente: " << o.bereiche.size() << " für " << rows << '\n';
-        return 2;
+        return fehler(ctx, kAufruffehler,
+                      "Mehr Bereiche als Elemente: " + std::to_string(o.bereiche.size()) + " für " +
+                          std::to_string(rows));
     }
-    // A script gets a refusal rather than a range cut to the tables' 0 to 200.
-    static const std::regex range(R"((-?\d+)-(-?\d+))");
-    for (std::size_t i = 0; i < o.bereiche.size(); ++i) {
-        std::smatch m;
-        if (!std::regex_match(o.bereiche[i], m, range)) {
-            *ctx.err << "Ungültiger Bereich: " << o.bereiche[i] << " (VON-BIS)\n";
-            return 2;
-        }
-        const std::int64_t von = readInteger(m[1].str());
-        const std::int64_t bis = readInteger(m[2].str());
-        if (von < 0 || bis > kMaxFragmentCount) {
-            *ctx.err << "Bereich außerhalb 0 bis " << kMaxFragmentCount << ": " << o.bereiche[i]
-                     << '\n';
-            return 2;
-        }
-        fragmentelement& e = g.fragmentelemente[static_cast<int>(i) + 1];
-        e.von = static_cast<std::int32_t>(von);
-        e.bis = static_cast<std::int32_t>(bis);
+    std::vector<std::pair<std::int32_t, std::int32_t>> bereiche;
+    for (const std::string& b : o.bereiche) {
+        const auto range = parseRange(b, meldung);
+        if (!range) return fehler(ctx, kAufruffehler, meldung);
+        bereiche.push_back(*range);
     }
-    for (int i = rows + 1; i <= kFragmentSlots; ++i) g.fragmentelemente[i] = fragmentelement{};
-    g.zielmasse = *masse;
-    g.toleranz = *toleranz;
-    vielfacheberechnen(g, f);
-    const Trefferliste hits = *kandidatensuche(g, f);
+    for (int s = 1; s <= rows; ++s) {
+        const elementdaten& e = ctx.pse[f.formelteile[s].oz];
+        if (o.monoisotopisch ? hauptisotop(e) == nullptr : f.formelteile[s].oz == 0) {
+            const std::string m = fehlendeDatenMeldung(f.formelteile[s].symbol.str());
+            // Without its isotope mass an element cannot take part in a monoisotopic search;
+            // with the atomic mass of record 0 it is searched as the page does, and named.
+            if (o.monoisotopisch) return fehler(ctx, kEingabefehler, m);
+            *ctx.err << m << '\n';
+        }
+    }
 
-    // The hits go out one by one: a list of millions costs no more memory than the search.
-    if (ctx.json) {
-        *ctx.out << "{\n  \"treffer\": [";
-        for (std::size_t i = 0; i < hits.size(); ++i) {
-            const Real48 m = hits.masse(i);
-            const Real48 abweichung = static_cast<long double>(m) - g.zielmasse;
-            nlohmann::json anzahlen = nlohmann::json::array();
-            for (int s = 1; s <= hits.slotCount; ++s) anzahlen.push_back(hits.anzahl(i, s));
-            const nlohmann::json hit = {
-                {"masse", m.toDouble()},
-                {"abweichung", abweichung.toDouble()},
-                {"formel",
-                 latin1ToUtf8(formelaufbereiten(f.formelteile, hits.counts(i), hits.slotCount))},
-                {"anzahlen", anzahlen}};
-            *ctx.out << (i ? ",\n    " : "\n    ") << hit.dump();
-        }
-        *ctx.out << (hits.empty() ? "]\n}\n" : "\n  ]\n}\n");
-        return 0;
+    auto g = std::make_unique<GeneratorState>();
+    fragmentvorbereiten(*g, f, ctx.pse,
+                        o.monoisotopisch ? Slotmasse::hauptisotop : Slotmasse::atommasse);
+    for (std::size_t i = 0; i < bereiche.size(); ++i) {
+        fragmentelement& e = g->fragmentelemente[static_cast<int>(i) + 1];
+        e.von = bereiche[i].first;
+        e.bis = bereiche[i].second;
     }
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-        const Real48 m = hits.masse(i);
-        *ctx.out << trimRight(
-                        hitMassText(m) + hitDeviationText(m, g.zielmasse) +
-                        latin1ToUtf8(formelaufbereiten(f.formelteile, hits.counts(i), hits.slotCount)))
-                 << '\n';
+    for (int i = rows + 1; i <= kFragmentSlots; ++i) g->fragmentelemente[i] = fragmentelement{};
+    g->zielmasse = *masse;
+    g->toleranz = *toleranz;
+    vielfacheberechnen(*g, f);
+
+    Trefferdruck druck(ctx, *g, f, candidateSlots(f));
+    try {
+        kandidatensucheMitAusgabe(
+            *g, f, [&druck](const std::uint8_t* anzahlen, int) { druck.treffer(anzahlen); });
+    } catch (const RunError& e) {
+        druck.abbruch(e.what());
+        *ctx.err << e.what() << '\n';
+        return kEingabefehler;
     }
-    return 0;
+    druck.ende();
+    return kOk;
 }
 
 }  // namespace molarix::cli

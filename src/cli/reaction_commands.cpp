@@ -1,6 +1,7 @@
 // "ansatz": the batch calculation of the reaction planner for scripts. The lines, yields
 // and values go in as options; out comes the planner grid, or its substances as JSON.
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -8,31 +9,28 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "core/text8.h"
 #include "core/number_text.h"
 #include "core/run_error.h"
+#include "core/text8.h"
 #include "reaction/batch_calculation.h"
 
 namespace molarix::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Aufruf: molarix-cli ansatz --zeile TEXT ... [--ausbeute N=WERT ...] "
-    "[--einwaage POS=WERT | --molmenge POS=WERT] [--dichte POS=WERT ...] [--konz POS=WERT ...]\n";
-
 // "POS=WERT" (or "N=WERT"): a whole number, '=', a number in the strict reading.
 struct Assignment {
+    std::string option;  // "--einwaage 2=1.5", for messages
     int index;
     long double value;
 };
-std::optional<Assignment> assignment(const std::string& text) {
+std::optional<Assignment> assignment(const std::string& name, const std::string& text) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos) return std::nullopt;
     const auto index = readIntegerStrict(std::string_view(text).substr(0, eq));
     const auto value = readRealStrict(std::string_view(text).substr(eq + 1));
     if (!index || !value) return std::nullopt;
-    return Assignment{*index, *value};
+    return Assignment{name + ' ' + gezeigt(text), *index, *value};
 }
 
 struct Options {
@@ -43,58 +41,83 @@ struct Options {
     std::optional<Assignment> molmenge;
 };
 
-// The options in their order; nullopt with a message on err when they do not fit.
-std::optional<Options> parse(const Args& args, std::ostream& err) {
+// The options in their order, or the message why they do not fit.
+struct Parsed {
+    std::optional<Options> options;
+    std::string meldung;
+    int status = kAufruffehler;
+};
+
+Parsed parse(const Args& args) {
+    const std::string usage = std::string("Aufruf: molarix-cli ") + findCommand("ansatz")->usage;
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (i + 1 >= args.size()) {
-            err << "Fehlender Wert nach " << name << '\n' << kUsage;
-            return std::nullopt;
-        }
+        if (i + 1 >= args.size())
+            return {std::nullopt, "Fehlender Wert nach " + gezeigt(name) + '\n' + usage};
         const std::string& value = args[++i];
         if (name == "--zeile") {
             if (o.zeilen.size() == static_cast<std::size_t>(kReactionLines)) {
-                err << "Höchstens " << kReactionLines << " Zeilen\n" << kUsage;
-                return std::nullopt;
+                return {std::nullopt,
+                        "Höchstens " + std::to_string(kReactionLines) + " Zeilen\n" + usage};
             }
-            o.zeilen.push_back(utf8ToLatin1(value));
+            std::string zeile = utf8ToLatin1(value);
+            // The planner's lines end at 70 characters; a longer one would be calculated cut.
+            if (zeile.size() > kMaxLineLength) {
+                return {std::nullopt, "Zeile länger als " + std::to_string(kMaxLineLength) +
+                                          " Zeichen: " + gezeigt(value)};
+            }
+            o.zeilen.push_back(std::move(zeile));
             continue;
         }
-        const std::optional<Assignment> a = assignment(value);
         const bool known = name == "--ausbeute" || name == "--einwaage" || name == "--molmenge" ||
                            name == "--dichte" || name == "--konz";
-        if (!known || !a) {
-            err << "Ungültige Angabe: " << name << ' ' << value << '\n' << kUsage;
-            return std::nullopt;
+        const std::optional<Assignment> a = known ? assignment(name, value) : std::nullopt;
+        if (!a) {
+            return {std::nullopt,
+                    "Ungültige Angabe: " + gezeigt(name) + ' ' + gezeigt(value) + '\n' + usage};
+        }
+        // Every value goes into a stored field: beyond what a Real48 holds it is the
+        // overflow error, named with its option.
+        if (!(std::fabs(a->value) <= Real48::kMax)) {
+            return {std::nullopt, a->option + ": " + msg::kFloatOverflow, kEingabefehler};
         }
         if (name == "--ausbeute") {
-            if (a->index < 1 || a->index > kYieldCount) {
-                err << "Ausbeute der Zeile 1 bis " << kYieldCount << ": " << value << '\n';
-                return std::nullopt;
+            // Line 1 holds the educts, which have no yield; lines beyond the fifth do not exist.
+            if (a->index < 2 || a->index > kReactionLines) {
+                return {std::nullopt, "Ausbeute nur für die Zeilen 2 bis " +
+                                          std::to_string(kReactionLines) + ": " + a->option};
             }
             o.ausbeuten.push_back(*a);
         } else if (name == "--einwaage" || name == "--molmenge") {
             if (o.einwaage || o.molmenge) {
-                err << "Nur eine Angabe von --einwaage oder --molmenge\n" << kUsage;
-                return std::nullopt;
+                return {std::nullopt, "Nur eine Angabe von --einwaage oder --molmenge\n" + usage};
             }
             (name == "--einwaage" ? o.einwaage : o.molmenge) = *a;
         } else {
             o.volumen.emplace_back(name == "--dichte", *a);
         }
     }
-    if (o.zeilen.empty()) {
-        err << kUsage;
-        return std::nullopt;
+    if (o.zeilen.empty()) return {std::nullopt, usage};
+    for (const Assignment& a : o.ausbeuten) {
+        if (a.index > static_cast<int>(o.zeilen.size())) {
+            return {std::nullopt, "Keine Zeile " + std::to_string(a.index) + " für " + a.option +
+                                      " (gegeben: " + std::to_string(o.zeilen.size()) + ")"};
+        }
     }
-    return o;
+    return {std::move(o), {}};
 }
 
-// The substance a position names; outside the table the planner's range error.
-substanz& at(ReactionState& r, int position) {
-    if (!Ansatz::contains(position)) fail(msg::kRangeError);
-    return r.ansatz[position];
+// The substance a position names. Outside the table the planner's range error; inside it,
+// a position without a substance would be ignored, so it is refused as well.
+substanz& at(ReactionState& r, const Assignment& a) {
+    if (!Ansatz::contains(a.index)) throw RunError(a.option + ": " + msg::kRangeError);
+    const int n = substanzzahl(r.ansatz);
+    if (a.index > n) {
+        throw RunError(a.option + ": keine Substanz an Position " + std::to_string(a.index) +
+                       " (der Ansatz hat " + std::to_string(n) + ")");
+    }
+    return r.ansatz[a.index];
 }
 
 // The volume as the planner grid shows it: from the concentration when one is set, else
@@ -172,37 +195,49 @@ void printGrid(const ReactionState& r, std::ostream& out) {
 }  // namespace
 
 int ansatzCommand(Context& ctx, const Args& args) {
-    const std::optional<Options> o = parse(args, *ctx.err);
-    if (!o) return 2;
+    const Parsed parsed = parse(args);
+    if (!parsed.options) return fehler(ctx, parsed.status, parsed.meldung);
+    const Options& o = *parsed.options;
+
     ReactionState r;
-    r.ausbeute.fill(Real48(1.0L));
-    for (std::size_t j = 0; j < o->zeilen.size(); ++j) {
-        setZeilentext(r, static_cast<int>(j) + 1, o->zeilen[j]);
+    for (std::size_t j = 0; j < o.zeilen.size(); ++j) {
+        setZeilentext(r, static_cast<int>(j) + 1, o.zeilen[j]);
     }
-    for (const Assignment& a : o->ausbeuten) r.ausbeute[a.index] = a.value;
+    for (const Assignment& a : o.ausbeuten) r.ausbeute[a.index] = a.value;
     FormulaState formula;
     auswerten(r, formula, ctx.pse);
     if (r.ausgelassen > 0) *ctx.err << ausgelassenMeldung(r) << '\n';
+    // The planner lists the substances up to the first one of molar mass 0 (a formula
+    // without a known element): say where the list ends and how much it leaves out.
+    const int n = substanzzahl(r.ansatz);
+    if (n < kBatchSize && r.ansatz[n + 1].molgewicht == 0.0L) {
+        int rest = 0;
+        for (int i = n + 1; i <= kBatchSize && r.ansatz[i].molgewicht >= 0.0L; ++i) ++rest;
+        const substanz& s = r.ansatz[n + 1];
+        *ctx.err << "Der Ansatz endet vor \"" << latin1ToUtf8(s.formeltext.str()) << "\" (Zeile "
+                 << int{s.zeile} << ", Molmasse 0); " << rest
+                 << (rest == 1 ? " Substanz wurde" : " Substanzen wurden") << " weggelassen.\n";
+    }
     // As in the planner grid: a density clears the concentration and the other way round.
-    for (const auto& [dichte, a] : o->volumen) {
-        substanz& s = at(r, a.index);
+    for (const auto& [dichte, a] : o.volumen) {
+        substanz& s = at(r, a);
         (dichte ? s.dichte : s.konzentration) = a.value;
         (dichte ? s.konzentration : s.dichte) = 0.0L;
     }
-    if (o->einwaage) {
-        at(r, o->einwaage->index).einwaage = o->einwaage->value;
-        berechnen(r, static_cast<std::uint8_t>(o->einwaage->index), 2);
-    } else if (o->molmenge) {
-        at(r, o->molmenge->index);
-        r.sollmenge = o->molmenge->value;
-        berechnen(r, static_cast<std::uint8_t>(o->molmenge->index), 3);
+    if (o.einwaage) {
+        at(r, *o.einwaage).einwaage = o.einwaage->value;
+        berechnen(r, static_cast<std::uint8_t>(o.einwaage->index), 2);
+    } else if (o.molmenge) {
+        at(r, *o.molmenge);
+        r.sollmenge = o.molmenge->value;
+        berechnen(r, static_cast<std::uint8_t>(o.molmenge->index), 3);
     }
     if (ctx.json) {
         printJson(r, *ctx.out);
     } else {
         printGrid(r, *ctx.out);
     }
-    return 0;
+    return kOk;
 }
 
 }  // namespace molarix::cli

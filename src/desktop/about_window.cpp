@@ -1,10 +1,10 @@
 #include "about_window.h"
 
 #include <QFrame>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include "widgets/ui_fonts.h"
 #include "widgets/ui_layout.h"
@@ -59,10 +59,13 @@ TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window) {
         cursor.setBlockFormat(right);
     }
 
-    Button1 = place(new QPushButton(QStringLiteral("&Schließen"), this), "Button1", 16, 448, 81, 25);
+    Button1 =
+        place(new QPushButton(QStringLiteral("&Schließen"), this), "Button1", 16, 448, 81, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
 }
 
-void TForm10::Button1Click() { hide(); }
+void TForm10::Button1Click() {
+    hide();
+}
 
 }  // namespace molarix

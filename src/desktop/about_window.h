@@ -10,13 +10,14 @@ namespace molarix {
 
 class TForm10 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm10(QWidget* parent = nullptr);
 
+    void Button1Click();
+
+  private:
     QTextEdit* Memo1;
     QPushButton* Button1;
-
-    void Button1Click();
 };
 
 }  // namespace molarix

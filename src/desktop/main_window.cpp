@@ -7,21 +7,26 @@
 #include <QTabWidget>
 
 #include "about_window.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/molarix_application.h"
 #include "core/run_error.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
 #include "elements/element_page.h"
+#include "elements/missing_data_window.h"
+#include "elements/picker_window.h"
 #include "formula/molecule_page.h"
 #include "generator/fragment_page.h"
 #include "isotopes/comparison_page.h"
+#include "isotopes/comparison_plot_window.h"
+#include "reaction/planner_window.h"
 #include "reaction/reaction_page.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/molarix_application.h"
+#include "widgets/page_exchange.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), state_(std::make_unique<ProgramState>()), focus_(new FocusWatcher(this)) {
+    : QWidget(parent), exchange_(new PageExchange(this)), focus_(new FocusWatcher(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Molarix"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -33,14 +38,12 @@ TForm1::TForm1(QWidget* parent)
 
     PageControl1 = place(new QTabWidget(this), "PageControl1", 16, 16, 465, 409);
     PageControl1->setFont(sansFont(8));
-    PSE_Sheet = new ElementPage(*state_, windows_);
-    Molekel = new MoleculePage(*state_, windows_);
-    TabSheet1 = new ComparisonPage(*state_, windows_);
-    TabSheet3 = new ReactionPage(*state_, windows_);
-    TabSheet4 = new FragmentPage(*state_, windows_);
-    TabSheet1->setMarkerLine(Molekel->Label1);
-    TabSheet4->setMarkerLine(Molekel->Label1);
-    TabSheet4->setComparison(TabSheet1);
+    PSE_Sheet = new ElementPage;
+    const PseTabelle& pse = PSE_Sheet->pse();
+    Molekel = new MoleculePage(pse, *exchange_);
+    TabSheet1 = new ComparisonPage(pse, *exchange_);
+    TabSheet3 = new ReactionPage(pse, *exchange_);
+    TabSheet4 = new FragmentPage(pse, *exchange_);
     PageControl1->addTab(PSE_Sheet, QStringLiteral("&PSE"));
     PageControl1->addTab(Molekel, QStringLiteral("&Molekel"));
     PageControl1->addTab(TabSheet1, QStringLiteral("&Vergleich"));
@@ -59,7 +62,14 @@ TForm1::TForm1(QWidget* parent)
 
     connect(Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    // One watcher for the page control and every page: when the focus moves from one page
+    // to another, the page left hears of it before the page entered.
     focus_->watch(PageControl1, [this] { PageControl1Enter(); });
+    PSE_Sheet->watchFocus(*focus_);
+    Molekel->watchFocus(*focus_);
+    TabSheet1->watchFocus(*focus_);
+    TabSheet3->watchFocus(*focus_);
+    TabSheet4->watchFocus(*focus_);
 
     try {
         FormCreate();
@@ -71,28 +81,34 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::setCompanions(const CompanionWindows& windows) {
+    windows_ = windows;
+    PSE_Sheet->setWindows(windows.form5, windows.form6, windows.form9);
+    Molekel->setMissingDataWindow(windows.form7);
+    TabSheet1->setWindows(windows.form12, windows.form7);
+    TabSheet3->setPlanner(windows.form15);
+    if (windows.form12) {
+        connect(exchange_, &PageExchange::showPlot, windows.form12, &TForm12::showFor);
+        connect(exchange_, &PageExchange::hidePlot, windows.form12, &QWidget::hide);
+    }
+    // "OK" in "Fehlende Daten" puts the focus into the "&Molekel" formula field.
+    if (windows.form7) windows.form7->setOnOk([this] { Molekel->focusFormula(); });
+}
+
+// The state structs start with the values the program starts with; what is left here are
+// the steps after loading the element table, which a failed load skips.
 void TForm1::FormCreate() {
-    ProgramState& s = *state_;
-    s.reaktion.ausbeute.fill(Real48(1.0L));
-    s.elemente.uebernahme = false;
-    s.elemente.aktuelles_element = 1;
-    s.spektrum.beobachtetindex = 1;
-    s.spektrum.vergleichzeilen = 0;
-    s.formel.dezimalformel = false;
-    s.spektrum.beobachtet.fill(peak{});
-    s.generator.fragmentelemente.fill(fragmentelement{});
-    formelleeren(s.generator.fragmentformel);
-    pseinit(s.elemente.pse);
-    pseladen(s.elemente.pse);
+    PSE_Sheet->tabelleLaden();
     PSE_Sheet->setGridHeadings();
     PSE_Sheet->elementzeigen(1);
     TabSheet4->setGridHeadings();
     TabSheet1->setGridColumns();
-    s.generator.toleranz = 0.5L;
-    s.generator.zielmasse = 0;
+    TabSheet4->setStartValues();
 }
 
-void TForm1::ExitClick() { close(); }
+void TForm1::ExitClick() {
+    close();
+}
 
 void TForm1::Button2Click() {
     if (!windows_.form10) return;
@@ -101,7 +117,9 @@ void TForm1::Button2Click() {
     windows_.form10->activateWindow();
 }
 
-void TForm1::PageControl1Enter() { TabSheet4->PageControl1Enter(); }
+void TForm1::PageControl1Enter() {
+    TabSheet4->PageControl1Enter();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, companion windows and all; nothing is saved.

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "about_window.h"
-#include "main_window.h"
 #include "elements/atomic_number_window.h"
 #include "elements/data_error_window.h"
 #include "elements/missing_data_window.h"
 #include "elements/picker_window.h"
 #include "isotopes/comparison_plot_window.h"
+#include "main_window.h"
 #include "reaction/planner_window.h"
 
 namespace molarix {

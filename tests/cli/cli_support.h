@@ -19,7 +19,7 @@ struct CliResult {
 };
 
 class CliFolder {
-public:
+  public:
     CliFolder() {
         char name[] = "/tmp/molarix-cli-XXXXXX";
         dir_ = ::mkdtemp(name);
@@ -30,11 +30,19 @@ public:
 
     std::string path(const std::string& file) const { return (dir_ / file).string(); }
 
+    // Writes a file into the folder, byte for byte (input for the "-" forms).
+    void write(const std::string& file, const std::string& content) const {
+        if (FILE* f = std::fopen(path(file).c_str(), "wb")) {
+            std::fwrite(content.data(), 1, content.size(), f);
+            std::fclose(f);
+        }
+    }
+
     // Runs the tool with the given arguments (already shell-quoted) in this folder.
     CliResult run(const std::string& args) const {
         const std::string errFile = path("stderr.txt");
-        const std::string cmd = "cd '" + dir_.string() + "' && '" MOLARIX_CLI "' " + args +
-                                " 2>'" + errFile + "'";
+        const std::string cmd =
+            "cd '" + dir_.string() + "' && '" MOLARIX_CLI "' " + args + " 2>'" + errFile + "'";
         CliResult r;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -50,7 +58,7 @@ public:
         return r;
     }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

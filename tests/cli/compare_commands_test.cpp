@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "fixture_elements.h"
 
 namespace molarix {
 namespace {
@@ -98,6 +99,56 @@ TEST(CliVergleich, MissingDataIsNamedAndThePatternCoversTheEntriesBefore) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)\n");
     EXPECT_EQ(nlohmann::json::parse(r.out)["zeilen"].size(), 3u);
+}
+
+// Observed 66, 68 and 70 against Cl2: the observed base lies 4 rows below the calculated
+// one, so the pattern moves down 4 rows and its peaks at 71.9 and 73.9 take part in the
+// table, and in the sum, on rows 7 and 9.
+TEST(CliVergleich, TheShiftCountsIntoTheRows) {
+    CliFolder dir;
+    psespeichern(chlorineTable(), dir.path("PSE.DAT"));
+    const auto pattern = nlohmann::json::parse(dir.run("--json muster Cl2").out)["peaks"];
+    ASSERT_EQ(pattern.size(), 3u);
+    const auto r = dir.run("--json vergleich Cl2 66:2 68:10 70:100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto j = nlohmann::json::parse(r.out);
+    const auto& rows = j["zeilen"];
+    ASSERT_EQ(rows.size(), 9u);
+    for (const auto& [row, peak] : {std::pair{4, 0}, std::pair{6, 1}, std::pair{8, 2}}) {
+        EXPECT_EQ(rows[row]["sim_masse"], pattern[peak]["masse"]);
+        EXPECT_EQ(rows[row]["sim_haeufigkeit"], pattern[peak]["haeufigkeit"]);
+    }
+    const double second = pattern[1]["haeufigkeit"].get<double>();
+    const double third = pattern[2]["haeufigkeit"].get<double>();
+    EXPECT_NEAR(j["abweichung"].get<double>(), 2 * 2 + 10 * 10 + second * second + third * third,
+                1e-6);
+    EXPECT_FALSE(j.contains("weggelassen_exp"));
+
+    const auto text = dir.run("vergleich Cl2 66:2 68:10 70:100");
+    EXPECT_NE(text.out.find("\n 7      0.0   0.0   71.9  64.0"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n 9      0.0   0.0   73.9"), std::string::npos) << text.out;
+}
+
+// An observed peak whose row lies beyond the 250th takes no part, and says so.
+TEST(CliVergleich, APeakBeyondTheRowsIsReported) {
+    CliFolder dir;
+    psespeichern(testing::fixturePse(), dir.path("PSE.DAT"));
+    const auto r = dir.run("--json vergleich C 12:100 272:50");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 272\n");
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["zeilen"].size(), 250u);
+    EXPECT_EQ(j["weggelassen_exp"], nlohmann::json::array({272.0}));
+    EXPECT_FALSE(j.contains("weggelassen_sim"));
+    // The pattern moved beyond the rows by the shift is reported as well.
+    const auto shifted = dir.run("vergleich C 12:10 272:100");
+    EXPECT_EQ(shifted.status, 0);
+    EXPECT_EQ(shifted.err,
+              "Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 272\n"
+              "Der Vergleich fasst nur 250 Zeilen; nicht verglichen: 2 berechnete Peaks von 12.0 "
+              "bis 13.0\n");
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(CliElement, TextShowsThePageFormatsAndPseOptionPicksTheFile) {
     psespeichern(smallTable(), dir.path("andere.dat"));
     auto r = dir.run("--pse andere.dat element 6");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("OZ: 6  SY:  C  Masse:  12.011000  Zahl der Isotope: 2"), std::string::npos)
+    EXPECT_NE(r.out.find("OZ: 6  SY:  C  Masse:  12.011000  Zahl der Isotope: 2"),
+              std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("12   12.000000    0.98930000"), std::string::npos) << r.out;
 }

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fixture_elements.h"
 #include "cli_support.h"
-#include "isotopes/peak_list.h"
+#include "fixture_elements.h"
 #include "isotopes/isotope_pattern.h"
+#include "isotopes/peak_list.h"
 
 namespace molarix {
 namespace {
@@ -41,7 +41,8 @@ TEST_F(CliFormula, MolmasseTextIsTheAnalysisGrid) {
               "Molmasse     18.015\n"
               "   H           O\n"
               "    2           1\n"
-              "  11.191      88.809\n");
+              "  11.191      88.809\n"
+              "Monoisotopisch 18.010565\n");
 }
 
 TEST_F(CliFormula, RejectedFormulaPrintsItsMarkerLine) {
@@ -49,8 +50,13 @@ TEST_F(CliFormula, RejectedFormulaPrintsItsMarkerLine) {
         SCOPED_TRACE(command);
         auto r = dir.run(std::string(command) + " HeeHee");
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(r.err, "HeeHee\n  ^  ^\n");
+        // With --json the same message is also the one object on the output.
+        if (std::string(command).rfind("--json", 0) == 0) {
+            EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json({{"fehler", "HeeHee\n  ^  ^"}}));
+        } else {
+            EXPECT_TRUE(r.out.empty());
+        }
     }
 }
 
@@ -119,6 +125,25 @@ TEST_F(CliFormula, PatternTooLargeIsAnError) {
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err, std::string(kTooManyPeaks) + "\n");
     EXPECT_TRUE(r.out.empty());
+}
+
+// The monoisotopic mass: each atom with its element's most abundant isotope (carbon 12,
+// hydrogen 1, oxygen 16 of the fixture), as its own field and its own line.
+TEST_F(CliFormula, MolmasseGivesTheMonoisotopicMass) {
+    const auto r = dir.run("--json molmasse C6H12O6");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const double expected = 6 * 12.0 + 12 * 1.00782503207 + 6 * 15.99491461956;
+    EXPECT_NEAR(nlohmann::json::parse(r.out)["monoisotopisch"].get<double>(), expected, 1e-9);
+    const auto text = dir.run("molmasse C6H12O6");
+    EXPECT_NE(text.out.find("\nMonoisotopisch 180.063388\n"), std::string::npos) << text.out;
+
+    // Calcium has no isotopes in the fixture: no monoisotopic mass, and why.
+    const auto calcium = dir.run("--json molmasse CaCl2");
+    ASSERT_EQ(calcium.status, 0) << calcium.err;
+    EXPECT_TRUE(nlohmann::json::parse(calcium.out)["monoisotopisch"].is_null());
+    const auto calciumText = dir.run("molmasse CaCl2");
+    EXPECT_NE(calciumText.out.find("\nMonoisotopisch -\n"), std::string::npos) << calciumText.out;
+    EXPECT_EQ(calciumText.err, "Fehlende Daten: Die Daten zu diesem Element fehlen! (Ca)\n");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "fixture_elements.h"
 #include "cli_support.h"
+#include "fixture_elements.h"
 
 namespace molarix {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(CliAnsatz, ErrorsGoToStderrWithNonZeroStatus) {
         {"ansatz", 2, "Aufruf: molarix-cli ansatz"},
         {"ansatz --zeile H2 --einwaage 1=1,5", 2, "Ungültige Angabe: --einwaage 1=1,5"},
         {"ansatz --zeile H2 --einwaage 1=1 --molmenge 1=1", 2, "Nur eine Angabe"},
-        {"ansatz --zeile H2 --ausbeute 11=1", 2, "Ausbeute der Zeile 1 bis 10"},
+        {"ansatz --zeile H2 --ausbeute 11=1", 2, "Ausbeute nur für die Zeilen 2 bis 5"},
         {"ansatz --zeile H2 --einwaage 70=1", 1, "Bereichsüberschreitung\n"},
         {"ansatz --zeile H2 --dichte 0=1", 1, "Bereichsüberschreitung\n"},
         {"ansatz --zeile 'O2 + 0 H2' --einwaage 2=1", 1, "Gleitkommadivision durch Null\n"},

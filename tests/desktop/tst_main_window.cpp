@@ -20,9 +20,10 @@
 #include "generator/fragment_page.h"
 #include "isotopes/comparison_page.h"
 #include "reaction/reaction_page.h"
-#include "ui_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
+using namespace molarix::test;
 using molarix::test::shownErrors;
 using molarix::test::WorkFolder;
 
@@ -34,17 +35,17 @@ private slots:
         WorkFolder folder;
         auto w = createWindows();
         QCOMPARE(shownErrors(), QStringList{QStringLiteral("Datei nicht gefunden")});
-        TForm1& f = *w->form1;
+        MainView f(*w->form1);
         QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
         // Steps after the load are skipped: no headings, five comparison columns.
-        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 0, 0), QString());
-        QCOMPARE(cell(f.TabSheet4->StringGrid1, 0, 0), QString());
-        QCOMPARE(f.TabSheet1->StringGrid4->columnCount(), 5);
-        QCOMPARE(f.TabSheet1->StringGrid4->columnWidth(0), 46);
-        QCOMPARE(f.PSE_Sheet->OZ_edit->maskedText(), QStringLiteral("  "));
-        QCOMPARE(f.PSE_Sheet->mass_Edit->maskedText(), QStringLiteral("   .      "));
+        QCOMPARE(cell(ElementView(f.PSE_Sheet).PSE_GRID, 0, 0), QString());
+        QCOMPARE(cell(FragmentView(f.TabSheet4).StringGrid1, 0, 0), QString());
+        QCOMPARE(ComparisonView(f.TabSheet1).StringGrid4->columnCount(), 5);
+        QCOMPARE(ComparisonView(f.TabSheet1).StringGrid4->columnWidth(0), 46);
+        QCOMPARE(ElementView(f.PSE_Sheet).OZ_edit->maskedText(), QStringLiteral("  "));
+        QCOMPARE(ElementView(f.PSE_Sheet).mass_Edit->maskedText(), QStringLiteral("   .      "));
         // The table is what initialisation made of it.
-        const PseTabelle& pse = f.state().elemente.pse;
+        const PseTabelle& pse = f.PSE_Sheet->pse();
         for (int i = 0; i <= 120; ++i) {
             QCOMPARE(int{pse[i].ordnungszahl}, i);
             QVERIFY(pse[i].symbol.empty());
@@ -57,14 +58,14 @@ private slots:
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
         QVERIFY(shownErrors().isEmpty());
-        TForm1& f = *w->form1;
+        MainView f(*w->form1);
         QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
-        QCOMPARE(f.state().elemente.pse[17].symbol.str(), std::string("Cl"));
-        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 3, 0), QStringLiteral("   rel. Häufig"));
-        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 0, 9), QStringLiteral("  9"));
-        QCOMPARE(cell(f.PSE_Sheet->PSE_GRID, 0, 10), QStringLiteral("10"));
-        QCOMPARE(cell(f.TabSheet4->StringGrid1, 1, 0), QStringLiteral(" von "));
-        QTableWidget* g4 = f.TabSheet1->StringGrid4;
+        QCOMPARE(f.PSE_Sheet->pse()[17].symbol.str(), std::string("Cl"));
+        QCOMPARE(cell(ElementView(f.PSE_Sheet).PSE_GRID, 3, 0), QStringLiteral("   rel. Häufig"));
+        QCOMPARE(cell(ElementView(f.PSE_Sheet).PSE_GRID, 0, 9), QStringLiteral("  9"));
+        QCOMPARE(cell(ElementView(f.PSE_Sheet).PSE_GRID, 0, 10), QStringLiteral("10"));
+        QCOMPARE(cell(FragmentView(f.TabSheet4).StringGrid1, 1, 0), QStringLiteral(" von "));
+        QTableWidget* g4 = ComparisonView(f.TabSheet1).StringGrid4;
         QCOMPARE(g4->columnCount(), 6);
         const int widths[] = {28, 42, 36, 42, 36, 40};
         for (int c = 0; c < 6; ++c) QCOMPARE(g4->columnWidth(c), widths[c]);
@@ -85,7 +86,7 @@ private slots:
             {w->form12.get(), "Vergleich beobachtetes Spektrum mit dem berechneten"},
             {w->form15.get(), "Reaktionsplaner"},
         };
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->form1->PageControl1->tabBar()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainView(*w->form1).PageControl1->tabBar()));
         for (auto [win, caption] : windows) {
             QCOMPARE(win->windowTitle(), QString::fromUtf8(caption));
             QCOMPARE(win->isVisible(), win == w->form1.get());
@@ -97,7 +98,7 @@ private slots:
     void controlsCarryNamesCaptionsAndBuddies() {
         WorkFolder folder;
         auto w = createWindows();
-        TForm1& f = *w->form1;
+        MainView f(*w->form1);
         const QStringList tabs = {"&PSE", "&Molekel", "&Vergleich", "&Reaktion", "&Fragment"};
         const QStringList pages = {"PSE_Sheet", "Molekel", "TabSheet1", "TabSheet3", "TabSheet4"};
         for (int i = 0; i < 5; ++i) {
@@ -121,7 +122,7 @@ private slots:
         };
         for (const Buddy& b : buddies) {
             // Labels of the same name sit on different pages: look on the field's page.
-            auto* field = f.findChild<QWidget*>(b.field);
+            auto* field = f->findChild<QWidget*>(b.field);
             QVERIFY2(field, b.field);
             auto* label = field->parentWidget()->findChild<QLabel*>(b.label);
             QVERIFY2(label, b.label);
@@ -135,7 +136,7 @@ private slots:
             {"Button2", "Über"},
         };
         for (auto [name, caption] : buttons) {
-            auto* b = f.findChild<QPushButton*>(name);
+            auto* b = f->findChild<QPushButton*>(name);
             QVERIFY2(b, name);
             QCOMPARE(b->text(), QString::fromUtf8(caption));
         }
@@ -143,23 +144,23 @@ private slots:
         const std::pair<const char*, QSize> grids[] = {
             {"PSE_GRID", {4, 11}}, {"StringGrid3", {9, 4}}, {"StringGrid1", {3, 16}}};
         for (auto [name, size] : grids) {
-            auto* g = f.findChild<QTableWidget*>(name);
+            auto* g = f->findChild<QTableWidget*>(name);
             QVERIFY2(g, name);
             QCOMPARE(QSize(g->columnCount(), g->rowCount()), size);
         }
-        QCOMPARE(f.findChild<QLabel*>("Label1")->text(), QString(123, ' '));
+        QCOMPARE(f->findChild<QLabel*>("Label1")->text(), QString(123, ' '));
         for (const char* y : {"yield2", "yield3", "yield4", "yield5"})
-            QCOMPARE(f.findChild<QLineEdit*>(y)->text(), QStringLiteral("1"));
-        QCOMPARE(f.findChild<QLineEdit*>("Edit7")->text(), QStringLiteral("0"));
+            QCOMPARE(f->findChild<QLineEdit*>(y)->text(), QStringLiteral("1"));
+        QCOMPARE(f->findChild<QLineEdit*>("Edit7")->text(), QStringLiteral("0"));
     }
 
     // Tab walks through a page's controls in the layout's order.
     void tabOrderOfThePages() {
         WorkFolder folder;
         auto w = createWindows();
-        TForm1& f = *w->form1;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        MainView f(*w->form1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
         const QStringList orders[] = {
             {"OZ_edit", "Sy_Edit", "mass_Edit", "Isotopen_zahl", "PSE_GRID", "Speichern1",
              "Laden1", "Check1", "Weiter", "Zurueck", "Button1"},
@@ -190,14 +191,14 @@ private slots:
         WorkFolder folder;
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
-        TForm1& f = *w->form1;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.activateWindow();
-        // Entering "&Vergleich" moves the focus on to the mass field, and "&Reaktion"
-        // takes it onto the page itself: their enter handlers do so.
+        MainView f(*w->form1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        f->activateWindow();
+        // Entering "&Vergleich" moves the focus on to the mass field: its enter handler
+        // does so. "&Reaktion" leaves it in the educts line that Tab led to.
         const std::pair<int, const char*> firstOf[] = {
-            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit3"}, {3, "TabSheet3"}, {4, "Edit11"}};
+            {0, "OZ_edit"}, {1, "Edit1"}, {2, "Edit3"}, {3, "Edit5"}, {4, "Edit11"}};
         for (auto [page, first] : firstOf) {
             f.PageControl1->setCurrentIndex(page);
             f.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
@@ -205,11 +206,48 @@ private slots:
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(first));
         }
         f.PageControl1->setCurrentIndex(0);
-        f.PSE_Sheet->Button1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(f.PSE_Sheet->Button1, Qt::Key_Tab);
+        ElementView(f.PSE_Sheet).Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ElementView(f.PSE_Sheet).Button1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Exit));
         QTest::keyClick(f.Exit, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.Button2));
+    }
+
+    // Tab and Shift+Tab leave the grids that have no cells to edit for the neighbouring
+    // controls; they do not walk the cells (where "E&xit" and the rest were out of reach).
+    void tabLeavesGridsWithoutEditableCells() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        MainView f(*w->form1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form));
+        struct Case {
+            QWidget* page;
+            const char* grid;
+            const char* before;
+            const char* after;
+        };
+        const Case cases[] = {
+            {f.Molekel, "StringGrid3", "MassPeak", "Exit"},
+            {f.TabSheet1, "StringGrid4", "Button3", "ListBox2"},
+            {f.TabSheet4, "StringGrid2", "Button5", "Exit"},
+        };
+        for (const Case& c : cases) {
+            f.PageControl1->setCurrentWidget(c.page);
+            auto* grid = control<QAbstractItemView>(c.page, c.grid);
+            // The first focus enters the page, whose enter handler may move it on.
+            grid->setFocus(Qt::TabFocusReason);
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.after));
+            grid->setFocus(Qt::TabFocusReason);
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.before));
+        }
     }
 
     // Changing pages by a click on a tab leaves the focus on the tab bar: no enter event.
@@ -217,11 +255,11 @@ private slots:
         WorkFolder folder;
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
-        TForm1& f = *w->form1;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.activateWindow();
-        f.TabSheet1->Edit3->setFocus(Qt::MouseFocusReason);
+        MainView f(*w->form1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        f->activateWindow();
+        ComparisonView(f.TabSheet1).Edit3->setFocus(Qt::MouseFocusReason);
         QTabBar* bar = f.PageControl1->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
         QCOMPARE(f.PageControl1->currentIndex(), 0);
@@ -233,25 +271,25 @@ private slots:
         WorkFolder folder;
         auto w = createWindows();
         w->form1->show();
-        QTest::mouseClick(w->form1->Button2, Qt::LeftButton);
+        QTest::mouseClick(MainView(*w->form1).Button2, Qt::LeftButton);
         QVERIFY(w->form10->isVisible());
-        QTest::mouseClick(w->form1->Button2, Qt::LeftButton);
+        QTest::mouseClick(MainView(*w->form1).Button2, Qt::LeftButton);
         int shown = 0;
         for (QWidget* t : QApplication::topLevelWidgets())
             shown += t->isVisible() && t->windowTitle() == QStringLiteral("Über Molarix 1.01.02");
         QCOMPARE(shown, 1);
-        const QStringList lines = w->form10->Memo1->toPlainText().split('\n');
+        const QStringList lines = control<QTextEdit>(w->form10.get(), "Memo1")->toPlainText().split('\n');
         QVERIFY(lines.size() >= 15);
         QCOMPARE(lines[0], QStringLiteral("Ein Progrämmchen zur Berechnung des Molgewichts, "));
         QCOMPARE(lines[5], QString());
         QCOMPARE(lines[13], QStringLiteral("Groß/Kleinschreibung zu achten."));
         QCOMPARE(lines[14], QString());
-        const QTextDocument* doc = w->form10->Memo1->document();
+        const QTextDocument* doc = control<QTextEdit>(w->form10.get(), "Memo1")->document();
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             QVERIFY(b.blockFormat().alignment() & Qt::AlignRight);
-        QTest::mouseClick(w->form10->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w->form10.get(), "Button1"), Qt::LeftButton);
         QVERIFY(!w->form10->isVisible());
-        QTest::mouseClick(w->form1->Button2, Qt::LeftButton);
+        QTest::mouseClick(MainView(*w->form1).Button2, Qt::LeftButton);
         QVERIFY(w->form10->isVisible());
     }
 
@@ -259,8 +297,8 @@ private slots:
         WorkFolder folder;
         auto w = createWindows();
         w->form1->show();
-        w->form1->state().elemente.pse[1].atommasse = 99;  // changed and not saved
-        QTest::mouseClick(w->form1->Exit, Qt::LeftButton);
+        MainView(*w->form1).PSE_Sheet->pse()[1].atommasse = 99;  // changed and not saved
+        QTest::mouseClick(MainView(*w->form1).Exit, Qt::LeftButton);
         QVERIFY(!w->form1->isVisible());
         QVERIFY(shownErrors().size() == 1);  // only the start-up's missing file
     }

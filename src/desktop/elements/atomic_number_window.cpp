@@ -1,14 +1,15 @@
 #include "elements/atomic_number_window.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "widgets/mask_edit.h"
 #include "core/number_text.h"
+#include "elements/element_symbols.h"
+#include "widgets/mask_edit.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
 #include "widgets/ui_layout.h"
-#include "elements/element_symbols.h"
 
 namespace molarix {
 
@@ -56,6 +57,11 @@ void TForm9::MaskEdit1Change() {
 
 void TForm9::Button1Click() {
     hide();
+}
+
+void TForm9::closeEvent(QCloseEvent* event) {
+    // The program itself only ever hides the window.
+    event->ignore();
 }
 
 }  // namespace molarix

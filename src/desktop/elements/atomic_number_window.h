@@ -16,7 +16,7 @@ class MaskEdit;
 
 class TForm9 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm9(QWidget* parent = nullptr);
 
     // The table the symbol goes into; set once at start-up.
@@ -31,13 +31,18 @@ public:
     void MaskEdit1Change();
     void Button1Click();  // "OK": hide
 
+  protected:
+    // The window has no close box: a window manager's request to close it is refused, so
+    // that it cannot go away while its page still counts on it.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    PseTabelle* pse_ = nullptr;
+
     QLabel* Label1;
     QLabel* Label2;
     MaskEdit* MaskEdit1;
     QPushButton* Button1;
-
-private:
-    PseTabelle* pse_ = nullptr;
 };
 
 }  // namespace molarix

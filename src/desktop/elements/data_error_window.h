@@ -2,33 +2,23 @@
 // Message window "Datenfehler": the abundances of an element do not add up. "&Check"
 // shows it after showing the element; "OK" or a click anywhere on it hides it again.
 
-#include <QWidget>
-
-class QFrame;
-class QTextEdit;
-class QPushButton;
+#include "elements/message_window.h"
 
 namespace molarix {
 
-class TForm6 : public QWidget {
+class TForm6 : public MessageWindow {
     Q_OBJECT
-public:
+  public:
     explicit TForm6(QWidget* parent = nullptr);
 
     // Shows the window in front without waiting for it.
     void showMessage();
 
-    void FormCreate();    // activation: the focus goes to "OK"
-    void Button1Click();  // "OK" or a click on the window's surface: hide
+    void FormCreate();             // activation: the focus goes to "OK"
+    void Button1Click() override;  // hide
 
-    QFrame* Panel1;
-    QTextEdit* Memo1;
-    QPushButton* Button1;
-
-protected:
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+  protected:
+    void activated() override { FormCreate(); }
 };
 
 }  // namespace molarix

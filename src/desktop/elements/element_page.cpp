@@ -5,19 +5,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "program_state.h"
-#include "widgets/companion_windows.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/mask_edit.h"
 #include "core/number_text.h"
-#include "widgets/qt_text.h"
 #include "core/run_error.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
 #include "elements/atomic_number_window.h"
 #include "elements/data_error_window.h"
 #include "elements/element_symbols.h"
 #include "elements/picker_window.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/mask_edit.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -52,8 +50,7 @@ long double typedReal(const QString& text, long double stored) {
 
 }  // namespace
 
-ElementPage::ElementPage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
-    : QWidget(parent), state_(state), windows_(windows), focus_(new FocusWatcher(this)) {
+ElementPage::ElementPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PSE_Sheet"));
     Label2 = place(new QLabel(QStringLiteral("Elementdaten "), this), "Label2", 40, 8);
     Label2->setFont(sansFont(12));
@@ -132,7 +129,10 @@ ElementPage::ElementPage(ProgramState& state, CompanionWindows& windows, QWidget
     connect(Check1, &QPushButton::clicked, this, &ElementPage::Check1Click);
     connect(Speichern1, &QPushButton::clicked, this, &ElementPage::Speichern1Click);
     connect(Laden1, &QPushButton::clicked, this, &ElementPage::Laden1Click);
-    focus_->watch(
+}
+
+void ElementPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
         this, [this] { PSE_SheetEnter(); }, [this] { PSE_SheetExit(); });
 }
 
@@ -163,7 +163,7 @@ void ElementPage::elementzeigen(int n) {
     if (!PseTabelle::contains(n)) return;  // the table ends at 120: nothing to show
     // Read through the reference at every step: a change handler run by one of the
     // assignments may take the page over into this very record.
-    const elementdaten& e = state_.elemente.pse[n];
+    const elementdaten& e = elemente_.pse[n];
     showNumber(e.ordnungszahl);
     // A one-letter symbol typed into the first position ("H ") is stored as " H". The
     // field keeps the user's "H " rather than being rewritten under the cursor, which would
@@ -189,7 +189,7 @@ void ElementPage::elementuebernehmen(int n) {
     if (!PseTabelle::contains(n)) return;
     // Each field goes into the record at once: an overflow in a later one leaves the
     // earlier ones written.
-    elementdaten& r = state_.elemente.pse[n];
+    elementdaten& r = elemente_.pse[n];
     r.symbol.assign(storedSymbol(toLatin1(Sy_Edit->maskedText().left(2))));
     r.atommasse = typedReal(mass_Edit->maskedText(), r.atommasse);
     // A record has ten isotope slots; a larger count (the field allows 99) is taken over
@@ -209,16 +209,16 @@ void ElementPage::elementuebernehmen(int n) {
 
 void ElementPage::symbolsuchen(const QString& s) {
     const std::string symbol = storedSymbol(toLatin1(s.left(2)));
-    const int z = findSymbol(state_.elemente.pse, symbol);
+    const int z = findSymbol(elemente_.pse, symbol);
     if (z > 0) {
         elementzeigen(z);  // makes z current and ends take-over mode
-    } else if (windows_.form9) {
-        windows_.form9->askFor(fromLatin1(symbol));
+    } else if (atomicNumber_) {
+        atomicNumber_->askFor(fromLatin1(symbol));
     }
 }
 
 void ElementPage::OZ_editChange() {
-    ElementState& s = state_.elemente;
+    ElementState& s = elemente_;
     s.uebernahme = false;
     const auto v = static_cast<std::uint8_t>(typedInteger(OZ_edit->maskedText()));
     s.aktuelles_element = v;
@@ -226,23 +226,23 @@ void ElementPage::OZ_editChange() {
 }
 
 void ElementPage::EditClick() {
-    state_.elemente.uebernahme = true;
-    elementuebernehmen(state_.elemente.aktuelles_element);
+    elemente_.uebernahme = true;
+    elementuebernehmen(elemente_.aktuelles_element);
 }
 
 void ElementPage::Sy_EditChange() {
-    if (state_.elemente.uebernahme) elementuebernehmen(state_.elemente.aktuelles_element);
+    if (elemente_.uebernahme) elementuebernehmen(elemente_.aktuelles_element);
 }
 
 // The mass is taken over when the field is left, not at every keystroke.
 void ElementPage::mass_EditChange() {}
 
 void ElementPage::mass_EditExit() {
-    if (state_.elemente.uebernahme) elementuebernehmen(state_.elemente.aktuelles_element);
+    if (elemente_.uebernahme) elementuebernehmen(elemente_.aktuelles_element);
 }
 
 void ElementPage::Isotopen_zahlChange() {
-    if (state_.elemente.uebernahme) elementuebernehmen(state_.elemente.aktuelles_element);
+    if (elemente_.uebernahme) elementuebernehmen(elemente_.aktuelles_element);
 }
 
 // Leaving the count field prepares rows 1..n for typing the new isotopes: "0" in every
@@ -257,13 +257,13 @@ void ElementPage::Isotopen_zahlExit() {
 }
 
 void ElementPage::PSE_GRIDClick() {
-    if (state_.elemente.uebernahme) elementuebernehmen(state_.elemente.aktuelles_element);
+    if (elemente_.uebernahme) elementuebernehmen(elemente_.aktuelles_element);
 }
 
 // "&Weiter" and "&Zurück" cycle through the elements 1..100. The number is 8 bits wide:
 // past 255 or below 0 it wraps round and the step fails with the integer overflow.
 void ElementPage::WeiterClick() {
-    std::uint8_t& a = state_.elemente.aktuelles_element;
+    std::uint8_t& a = elemente_.aktuelles_element;
     if (a == kLastElement) {
         a = 1;
     } else {
@@ -275,7 +275,7 @@ void ElementPage::WeiterClick() {
 }
 
 void ElementPage::ZurueckClick() {
-    std::uint8_t& a = state_.elemente.aktuelles_element;
+    std::uint8_t& a = elemente_.aktuelles_element;
     if (a == 1) {
         a = kLastElement;
     } else {
@@ -287,33 +287,38 @@ void ElementPage::ZurueckClick() {
 }
 
 void ElementPage::Check1Click() {
-    const int r = psepruefen(state_.elemente.pse);
+    const int r = psepruefen(elemente_.pse);
     if (r == 0) return;
     elementzeigen(r);
-    if (windows_.form6) windows_.form6->showMessage();
+    if (dataError_) dataError_->showMessage();
 }
 
 void ElementPage::Speichern1Click() {
-    psespeichern(state_.elemente.pse);
+    psespeichern(elemente_.pse);
 }
 
 // After the load the page shows the current record as the file has it and take-over mode
 // is off: the texts of the record before the load must not go into the fresh table with
 // the next change or "Ü&bernehmen". A failed load ends here with its error, the page as
 // it was.
+void ElementPage::tabelleLaden() {
+    pseinit(elemente_.pse);
+    pseladen(elemente_.pse);
+}
+
 void ElementPage::Laden1Click() {
-    ElementState& s = state_.elemente;
+    ElementState& s = elemente_;
     pseladen(s.pse);
     s.uebernahme = false;
     elementzeigen(s.aktuelles_element);
 }
 
 void ElementPage::PSE_SheetEnter() {
-    if (windows_.form5) windows_.form5->show();
+    if (picker_) picker_->show();
 }
 
 void ElementPage::PSE_SheetExit() {
-    if (windows_.form5) windows_.form5->hide();
+    if (picker_) picker_->hide();
 }
 
 }  // namespace molarix

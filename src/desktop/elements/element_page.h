@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include "elements/element_table.h"
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -16,14 +18,34 @@ namespace molarix {
 
 class FocusWatcher;
 class MaskEdit;
-struct ProgramState;
-struct CompanionWindows;
+class TForm5;
+class TForm6;
+class TForm9;
 
 class ElementPage : public QWidget {
     Q_OBJECT
-public:
-    ElementPage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
+  public:
+    explicit ElementPage(QWidget* parent = nullptr);
 
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
+
+    // The picker beside the page, "Datenfehler" and "Eingabe Ordnungszahl".
+    void setWindows(TForm5* picker, TForm6* dataError, TForm9* atomicNumber) {
+        picker_ = picker;
+        dataError_ = dataError;
+        atomicNumber_ = atomicNumber;
+    }
+
+    // The element table every calculation reads; only this page and the windows of the
+    // element data ("Eingabe Ordnungszahl") change it.
+    const PseTabelle& pse() const { return elemente_.pse; }
+    PseTabelle& pse() { return elemente_.pse; }
+    const ElementState& elemente() const { return elemente_; }
+
+    // Start-up: the table initialised, then loaded from "PSE.DAT" (a file error is thrown
+    // with the table as far as it got).
+    void tabelleLaden();
     // Start-up: the grid's headings (row 0 and column 0).
     void setGridHeadings();
 
@@ -56,6 +78,7 @@ public:
     void PSE_SheetEnter();
     void PSE_SheetExit();
 
+  private:
     QLabel* Label2;
     QLabel* Label3;
     MaskEdit* OZ_edit;
@@ -73,12 +96,12 @@ public:
     QPushButton* Weiter;
     QPushButton* Zurueck;
 
-private:
     void showNumber(int ordnungszahl);
 
-    ProgramState& state_;
-    CompanionWindows& windows_;
-    FocusWatcher* focus_;
+    ElementState elemente_;
+    TForm5* picker_ = nullptr;
+    TForm6* dataError_ = nullptr;
+    TForm9* atomicNumber_ = nullptr;
 };
 
 }  // namespace molarix

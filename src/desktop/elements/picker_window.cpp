@@ -1,12 +1,13 @@
 #include "elements/picker_window.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
+#include "elements/element_page.h"
 #include "widgets/ui_fonts.h"
 #include "widgets/ui_layout.h"
-#include "elements/element_page.h"
 
 namespace molarix {
 
@@ -94,6 +95,11 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void TForm5::Button1Click(QPushButton* sender) {
     if (page_) page_->symbolsuchen(sender->text().left(2));
+}
+
+void TForm5::closeEvent(QCloseEvent* event) {
+    // The program itself only ever hides the window.
+    event->ignore();
 }
 
 }  // namespace molarix

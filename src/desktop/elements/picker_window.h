@@ -16,7 +16,7 @@ class ElementPage;
 
 class TForm5 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm5(QWidget* parent = nullptr);
 
     // The page whose symbolsuchen the buttons call; set once at start-up.
@@ -25,12 +25,17 @@ public:
     // Any of the 103 buttons: the first two characters of its caption are looked up.
     void Button1Click(QPushButton* sender);
 
+  protected:
+    // The window has no close box: a window manager's request to close it is refused, so
+    // that it cannot go away while its page still counts on it.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    ElementPage* page_ = nullptr;
+
     QLabel* Label1;
     // Button[z] is the button of element z ("Button1" .. "Button103"); Button[0] is unused.
     std::array<QPushButton*, 104> Button{};
-
-private:
-    ElementPage* page_ = nullptr;
 };
 
 }  // namespace molarix

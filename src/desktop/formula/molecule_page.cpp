@@ -7,31 +7,36 @@
 #include <QScrollArea>
 #include <QTableWidget>
 
-#include "program_state.h"
-#include "widgets/companion_windows.h"
+#include <QTabWidget>
+
+#include "core/run_error.h"
+#include "elements/missing_data_window.h"
+#include "formula/molar_mass.h"
+#include "isotopes/mass_peak_plot.h"
+#include "isotopes/peak_list.h"
 #include "widgets/focus_watcher.h"
+#include "widgets/page_exchange.h"
 #include "widgets/paint_box.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
 #include "widgets/ui_layout.h"
 #include "widgets/unselected_entry.h"
-#include "isotopes/mass_peak_plot.h"
-#include "formula/molar_mass.h"
-#include "isotopes/peak_list.h"
-#include "isotopes/comparison_plot_window.h"
-#include "isotopes/missing_data.h"
 
 namespace molarix {
 
-MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
-    : QWidget(parent), state_(state), windows_(windows), focus_(new FocusWatcher(this)) {
+MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
+    : QWidget(parent),
+      pse_(pse),
+      exchange_(exchange),
+      rechnung_(std::make_unique<Formelrechnung>()),
+      muster_(std::make_unique<Peaktabelle>()) {
     setObjectName(QStringLiteral("Molekel"));
     Edit1 = place(new QLineEdit(this), "Edit1", 48, 8, 385, 22);
     Edit1->setFont(courierFont(8));
     keepUnselectedOnEntry(Edit1);
     Label7 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit1), "Label7", 8, 12);
 
-    Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 383, 14);
+    Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 861, 14);
     Label1->setFont(courierFont(8));
 
     // A 2-pixel frame leaves the paint box the 181 x 165 pixels its plot is reckoned for.
@@ -43,8 +48,7 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
     ShowMassPeak->setObjectName(QStringLiteral("ShowMassPeak"));
     MassPeak->setWidget(ShowMassPeak);
     MassPeak->setWidgetResizable(true);
-    ShowMassPeak->setProducer(
-        [this](int w, int h) { return massPeakPlot(state_.isotope.peaktabelle, 0, 0, w, h); });
+    ShowMassPeak->setProducer([this](int w, int h) { return massPeakPlot(*muster_, 0, 0, w, h); });
 
     Peak_Box = place(new QListWidget(this), "Peak_Box", 256, 64, 177, 169);
     Peak_Box->setFont(courierFont(8));
@@ -65,54 +69,62 @@ MoleculePage::MoleculePage(ProgramState& state, CompanionWindows& windows, QWidg
     StringGrid3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid3->setFont(courierFont(8));
+    // Tab leaves the grid for the next control, as in every grid without cells to edit.
+    StringGrid3->setTabKeyNavigation(false);
 
     chainTabOrder({Edit1, Peak_Box, MassPeak, Panel1, StringGrid3});
 
     connect(Edit1, &QLineEdit::textChanged, this, &MoleculePage::Edit1Change);
     connect(ShowMassPeak, &PaintBox::clicked, this, &MoleculePage::ShowMassPeakClick);
-    focus_->watch(
+    connect(&exchange_, &PageExchange::markerLine, this, &MoleculePage::showMarkerLine);
+}
+
+void MoleculePage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
         this, [this] { MolekelEnter(); }, [this] { MolekelExit(); });
 }
+
+MoleculePage::~MoleculePage() = default;
 
 void MoleculePage::peakboxleeren() {
     Peak_Box->clear();
 }
 
-void MoleculePage::molekelrechnen() {
-    FormulaState& f = state_.formel;
-    const PseTabelle& pse = state_.elemente.pse;
-    setFormula(f, toLatin1(Edit1->text()));
-    formelleeren(f);
-    peakboxleeren();
-    const CheckResult check = formelpruefen(f);
-    Label1->setText(fromLatin1(check.markerLine));
-    if (!check.ok()) return;
-    formelzerlegen(f, pse);
-    molmasseberechnen(f, pse);
-
-    // The analysis grid: every cell of its four rows emptied, then the new texts.
-    const AnalysisGrid grid = analyseanzeigen(f, pse);
+void MoleculePage::analyseleeren() {
     for (int c = 0; c < StringGrid3->columnCount(); ++c) {
         for (int r = 0; r < AnalysisGrid::kRows; ++r) setCell(StringGrid3, c, r, QString());
     }
+}
+
+void MoleculePage::analyseanzeigen(const AnalysisGrid& grid) {
+    analyseleeren();
     StringGrid3->setColumnCount(grid.columnCount);
     for (int c = 0; c < grid.columnCount; ++c) {
-        for (int r = 0; r < AnalysisGrid::kRows; ++r) {
-            setCell(StringGrid3, c, r, fromLatin1(grid.cell(c, r)));
+        for (int row = 0; row < AnalysisGrid::kRows; ++row) {
+            setCell(StringGrid3, c, row, fromLatin1(grid.cell(c, row)));
         }
     }
+}
 
-    if (!f.dezimalformel) {
-        showMissingData(windows_, isotopenmuster(state_.isotope, f, pse));
-    } else {
-        // Fractional counts have no isotope pattern: the table is emptied, the plot white.
-        init_ShowMassPeakPaint();
-        state_.isotope.peaktabelle.fill(peak{});
-    }
-    const Peaktabelle& peaks = state_.isotope.peaktabelle;
-    const int n = peakCount(peaks);
+void MoleculePage::molekelrechnen() {
+    peakboxleeren();
+    Formelrechnung& r = *rechnung_;
+    formelrechnen(r, pse_, toLatin1(Edit1->text()), Musterwahl::ganzzahlig);
+    exchange_.setFormel(r.formel.formel);
+    showMarkerLine(fromLatin1(r.pruefung.markerLine));
+    if (!r.geprueft()) return;
+    if (r.rechenfehler) fail(r.rechenfehler->c_str());
+
+    analyseanzeigen(analysisTexts(r.formel));
+
+    // Fractional counts have no isotope pattern: the table is emptied, the plot white.
+    if (!r.hatMuster()) init_ShowMassPeakPaint();
+    *muster_ = r.peaktabelle;
+    if (r.musterfehler) fail(r.musterfehler->c_str());
+    showMissingData(missingData_, r.fehlende);
+    const int n = peakCount(*muster_);
     for (int i = 1; i <= n; ++i) {
-        Peak_Box->addItem(fromLatin1(peakListLine(i, peaks[i])));
+        Peak_Box->addItem(fromLatin1(peakListLine(i, (*muster_)[i])));
     }
 }
 
@@ -120,19 +132,18 @@ void MoleculePage::Edit1Change() {
     molekelrechnen();
     init_ShowMassPeakPaint();
     ShowMassPeakPaint();
-    ausrichten(state_.spektrum, state_.isotope.peaktabelle);
-    if (windows_.form12) windows_.form12->PaintBox1Paint();
+    emit exchange_.patternChanged(muster_.get());
 }
 
 void MoleculePage::MolekelEnter() {
-    if (windows_.form12) windows_.form12->showFor(this, QStringLiteral("Molpeak"));
+    emit exchange_.showPlot(this, QStringLiteral("Molpeak"));
     Edit1->setFocus();
     // Only a formula that differs from the field's text changes it, and so calculates.
-    Edit1->setText(fromLatin1(state_.formel.formel));
+    Edit1->setText(fromLatin1(exchange_.formel()));
 }
 
 void MoleculePage::MolekelExit() {
-    if (windows_.form12) windows_.form12->hide();
+    emit exchange_.hidePlot();
 }
 
 void MoleculePage::init_ShowMassPeakPaint() {
@@ -145,6 +156,23 @@ void MoleculePage::ShowMassPeakPaint() {
 
 void MoleculePage::ShowMassPeakClick() {
     ShowMassPeakPaint();
+}
+
+void MoleculePage::showMarkerLine(const QString& line) {
+    Label1->setText(line);
+}
+
+void MoleculePage::focusFormula() {
+    // The focus can only go into a field that is visible: the page comes to the front
+    // first (the calculation may have run on another page).
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            const int i = tabs->indexOf(this);
+            if (i >= 0) tabs->setCurrentIndex(i);
+        }
+    }
+    window()->activateWindow();
+    Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace molarix

@@ -4,6 +4,11 @@
 // everything and redraws the plot window, which accompanies the page as "Molpeak".
 
 #include <QWidget>
+#include <memory>
+
+#include "elements/element_table.h"
+#include "formula/molar_mass.h"
+#include "isotopes/formula_calculation.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,14 +20,40 @@ namespace molarix {
 
 class FocusWatcher;
 class PaintBox;
-struct ProgramState;
-struct CompanionWindows;
+class PageExchange;
+class TForm7;
 
 class MoleculePage : public QWidget {
     Q_OBJECT
   public:
-    MoleculePage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
+    MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
 
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
+    ~MoleculePage() override;
+
+    // "Fehlende Daten", shown for the symbols the pattern had no data for.
+    void setMissingDataWindow(TForm7* window) { missingData_ = window; }
+
+    // The calculation of one formula: scan, molar mass, analysis, isotope pattern and the
+    // peak list. A formula that fails the check stops after the marker line.
+    void molekelrechnen();
+    void peakboxleeren();
+    // The analysis grid: every cell of its rows emptied, then the texts of the new formula.
+    void analyseleeren();
+    void analyseanzeigen(const AnalysisGrid& grid);
+    void Edit1Change();
+    void MolekelEnter();
+    void MolekelExit();
+    void init_ShowMassPeakPaint();
+    void ShowMassPeakPaint();
+    void ShowMassPeakClick();
+    // The marker line under the formula field, also for the checks of other pages.
+    void showMarkerLine(const QString& line);
+    // Puts the focus into the formula field, bringing the page to the front first.
+    void focusFormula();
+
+  private:
     QLabel* Label7;
     QLineEdit* Edit1;
     QLabel* Label1;  // the marker line under the formula
@@ -32,21 +63,13 @@ class MoleculePage : public QWidget {
     QLabel* Panel1;
     QTableWidget* StringGrid3;
 
-    // The calculation of one formula: scan, molar mass, analysis, isotope pattern and the
-    // peak list. A formula that fails the check stops after the marker line.
-    void molekelrechnen();
-    void peakboxleeren();
-    void Edit1Change();
-    void MolekelEnter();
-    void MolekelExit();
-    void init_ShowMassPeakPaint();
-    void ShowMassPeakPaint();
-    void ShowMassPeakClick();
-
-  private:
-    ProgramState& state_;
-    CompanionWindows& windows_;
-    FocusWatcher* focus_;
+    const PseTabelle& pse_;
+    PageExchange& exchange_;
+    TForm7* missingData_ = nullptr;
+    std::unique_ptr<Formelrechnung> rechnung_;
+    // The pattern the list and the plot show: that of the last formula that passed the
+    // check (a rejected formula leaves list and plot of the one before).
+    std::unique_ptr<Peaktabelle> muster_;
 };
 
 }  // namespace molarix

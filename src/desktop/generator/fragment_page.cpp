@@ -9,18 +9,17 @@
 #include <QTableView>
 #include <QTableWidget>
 
-#include "program_state.h"
-#include "widgets/companion_windows.h"
-#include "widgets/focus_watcher.h"
 #include "core/number_text.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "core/run_error.h"
 #include "generator/candidate_search.h"
 #include "generator/hit_list_model.h"
 #include "generator/search_progress.h"
-#include "isotopes/comparison_page.h"
-#include "isotopes/comparison_plot_window.h"
+#include "isotopes/formula_calculation.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/page_exchange.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -32,12 +31,12 @@ constexpr int kRangeRows = kFragmentSlots + 1;
 
 }  // namespace
 
-FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
+FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
     : QWidget(parent),
-      state_(state),
-      windows_(windows),
-      focus_(new FocusWatcher(this)),
-      hits_(new HitListModel(this)) {
+      pse_(pse),
+      exchange_(exchange),
+      hits_(new HitListModel(this)),
+      generator_(std::make_unique<GeneratorState>()) {
     setObjectName(QStringLiteral("TabSheet4"));
     Edit11 = place(new QLineEdit(this), "Edit11", 48, 8, 385, 22);
     Edit11->setFont(courierFont(8));
@@ -46,7 +45,7 @@ FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidg
     Edit12 = place(new QLineEdit(this), "Edit12", 48, 45, 56, 21);
     Label19 =
         place(buddyLabel(new QLabel(QStringLiteral("&Masse"), this), Edit12), "Label19", 8, 49);
-    // A little right of the form's 162 so that the label "&Toleranz:" never runs into it.
+    // Far enough right that its label "&Toleranz:" never runs into it.
     Edit13 = place(new QLineEdit(this), "Edit13", 170, 45, 57, 21);
     Label20 = place(buddyLabel(new QLabel(QStringLiteral("&Toleranz:"), this), Edit13), "Label20",
                     114, 49);
@@ -95,6 +94,8 @@ FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidg
     StringGrid2->setWordWrap(false);
     StringGrid2->setTextElideMode(Qt::ElideNone);
     StringGrid2->setFont(courierFont(8));
+    // Tab leaves the list for the next control; the list has no cells to walk through.
+    StringGrid2->setTabKeyNavigation(false);
 
     chainTabOrder({Edit11, Edit12, Edit13, StringGrid1, Button5, StringGrid2});
 
@@ -104,13 +105,23 @@ FragmentPage::FragmentPage(ProgramState& state, CompanionWindows& windows, QWidg
     Edit12->installEventFilter(this);
     Edit13->installEventFilter(this);
     StringGrid2->viewport()->installEventFilter(this);
-    focus_->watch(this, [this] { TabSheet4Enter(); });
+}
+
+void FragmentPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(this, [this] { TabSheet4Enter(); });
 }
 
 void FragmentPage::setGridHeadings() {
     setCell(StringGrid1, 0, 0, QStringLiteral("Element"));
     setCell(StringGrid1, 1, 0, QStringLiteral(" von "));
     setCell(StringGrid1, 2, 0, QStringLiteral(" bis"));
+}
+
+FragmentPage::~FragmentPage() = default;
+
+void FragmentPage::setStartValues() {
+    generator_->toleranz = 0.5L;
+    generator_->zielmasse = 0;
 }
 
 void FragmentPage::setHitColumnWidths() {
@@ -129,20 +140,17 @@ void FragmentPage::elementtabelleleeren() {
 }
 
 void FragmentPage::Edit11Change() {
-    FormulaState& f = state_.formel;
-    GeneratorState& g = state_.generator;
-    formelleeren(f);
+    GeneratorState& g = *generator_;
     elementtabelleleeren();
-    setFormula(f, toLatin1(Edit11->text()));
-    const CheckResult check = formelpruefen(f);
-    if (markerLine_) markerLine_->setText(fromLatin1(check.markerLine));
-    if (!check.ok()) {
-        g.fragmentformel = f;  // no elements
-        return;
-    }
-    formelzerlegen(f, state_.elemente.pse);
-    fragmentvorbereiten(g, f, state_.elemente.pse);
-    g.fragmentformel = f;
+    const Formelrechnung r = formelrechnen(pse_, toLatin1(Edit11->text()), Musterwahl::keines);
+    exchange_.setFormel(r.formel.formel);
+    emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
+    // The search and its formulas read this composition (none after a rejected formula).
+    g.fragmentformel = r.formel;
+    if (!r.geprueft()) return;
+    if (r.rechenfehler) fail(r.rechenfehler->c_str());
+    const FormulaState& f = g.fragmentformel;
+    fragmentvorbereiten(g, f, pse_);
     // A formula of more than 15 elements shows the 15 the generator has room for; the
     // search then says that it cannot take the formula.
     for (int i = 1; i <= kFragmentSlots && f.formelteile[i].anzahl > 0; ++i) {
@@ -154,27 +162,27 @@ void FragmentPage::Edit11Change() {
 }
 
 void FragmentPage::TabSheet4Enter() {
-    GeneratorState& g = state_.generator;
-    g.zielmasse = state_.spektrum.mittelmasse;
+    GeneratorState& g = *generator_;
+    g.zielmasse = exchange_.mittelmasse();
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 6, 4)));
 }
 
 // A text that is not one number reads as 0, which the field then shows.
 void FragmentPage::Edit12Change() {
-    GeneratorState& g = state_.generator;
+    GeneratorState& g = *generator_;
     g.zielmasse = readReal(toLatin1(Edit12->text())).value_or(0.0L);
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
 }
 
 void FragmentPage::Edit13Exit() {
-    GeneratorState& g = state_.generator;
+    GeneratorState& g = *generator_;
     g.toleranz = readReal(toLatin1(Edit13->text())).value_or(0.0L);
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 8, 3)));
 }
 
 void FragmentPage::Button5Click() {
-    GeneratorState& g = state_.generator;
+    GeneratorState& g = *generator_;
     for (int row = 1; row <= kFragmentSlots; ++row) {
         fragmentelement& e = g.fragmentelemente[row];
         if (cell(StringGrid1, 0, row).isEmpty()) {
@@ -196,14 +204,21 @@ void FragmentPage::Button5Click() {
         SearchProgressWindow progress(window(), progressDelayMs_);
         hits = kandidatensuche(g, g.fragmentformel, [&progress](double f) { return progress(f); });
     }
-    // A search stopped by the user shows nothing new, like one that failed.
-    if (hits) ergebnisanzeigen(std::move(*hits));
+    // A search stopped by the user shows no hits rather than those of the search before.
+    if (hits) {
+        ergebnisanzeigen(std::move(*hits));
+    } else {
+        hits_->clear();
+    }
 }
 
 void FragmentPage::ergebnisanzeigen(Trefferliste hits) {
-    const GeneratorState& g = state_.generator;
+    const GeneratorState& g = *generator_;
     hits_->showHits(std::move(hits), g.fragmentformel.formelteile, g.zielmasse);
     setHitColumnWidths();
+    // A new list is read from its top.
+    StringGrid2->scrollToTop();
+    if (hits_->rowCount() > 0) StringGrid2->setCurrentIndex(hits_->index(0, 0));
 }
 
 void FragmentPage::StringGrid2MouseDown() {
@@ -211,11 +226,9 @@ void FragmentPage::StringGrid2MouseDown() {
     const int row = current.isValid() ? current.row() : 0;
     QString s = hits_->text(2, row);
     s.remove(QLatin1Char(' '));
-    if (windows_.form12) windows_.form12->show();
-    if (comparison_) {
-        comparison_->Edit2->setText(s);
-        comparison_->vergleichen(s);
-    }
+    // A click into an empty list hands nothing over.
+    if (s.isEmpty()) return;
+    emit exchange_.compareFormula(s);
 }
 
 bool FragmentPage::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,10 @@
 // A click on a hit hands its formula to the comparison of the "&Vergleich" page.
 
 #include <QWidget>
+#include <memory>
+
+#include "elements/element_table.h"
+#include "generator/candidate_search.h"
 
 class QEvent;
 class QLabel;
@@ -15,39 +19,27 @@ class QTableWidget;
 
 namespace molarix {
 
-class ComparisonPage;
 class FocusWatcher;
 class HitListModel;
-struct ProgramState;
-struct CompanionWindows;
-struct Trefferliste;
+class PageExchange;
 
 class FragmentPage : public QWidget {
     Q_OBJECT
   public:
-    FragmentPage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
+    FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
+    ~FragmentPage() override;
 
     // Start-up: the headings of the ranges grid.
     void setGridHeadings();
-    // The formula check writes its marker line under the formula of the "&Molekel" page.
-    void setMarkerLine(QLabel* label) { markerLine_ = label; }
-    // The page whose comparison a click on a hit runs.
-    void setComparison(ComparisonPage* page) { comparison_ = page; }
+    // Start-up: the tolerance 0.5 and the target mass 0.
+    void setStartValues();
     // How long a search runs before its progress window appears (half a second).
     void setProgressDelay(int ms) { progressDelayMs_ = ms; }
-
-    QLabel* Label18;
-    QLineEdit* Edit11;
-    QLabel* Label19;
-    QLineEdit* Edit12;
-    QLabel* Label20;
-    QLineEdit* Edit13;
-    QPushButton* Button5;
-    // Rows 1 to 15 belong to the generator's 15 slots; row 0 holds the headings.
-    QTableWidget* StringGrid1;
-    // The hits, one row each: mass, deviation, formula.
-    QTableView* StringGrid2;
     HitListModel* hitList() const { return hits_; }
+    const GeneratorState& generator() const { return *generator_; }
 
     void elementtabelleleeren();
     void ergebnisanzeigen(Trefferliste hits);
@@ -67,12 +59,22 @@ class FragmentPage : public QWidget {
   private:
     void setHitColumnWidths();
 
-    ProgramState& state_;
-    CompanionWindows& windows_;
-    FocusWatcher* focus_;
+    QLabel* Label18;
+    QLineEdit* Edit11;
+    QLabel* Label19;
+    QLineEdit* Edit12;
+    QLabel* Label20;
+    QLineEdit* Edit13;
+    QPushButton* Button5;
+    // Rows 1 to 15 belong to the generator's 15 slots; row 0 holds the headings.
+    QTableWidget* StringGrid1;
+    // The hits, one row each: mass, deviation, formula.
+    QTableView* StringGrid2;
+
+    const PseTabelle& pse_;
+    PageExchange& exchange_;
     HitListModel* hits_;
-    QLabel* markerLine_ = nullptr;
-    ComparisonPage* comparison_ = nullptr;
+    std::unique_ptr<GeneratorState> generator_;
     int progressDelayMs_ = 500;
 };
 

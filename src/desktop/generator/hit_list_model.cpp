@@ -12,7 +12,6 @@ int HitListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     // A view counts its rows in int; a list longer than that shows its first 2^31 - 1.
     const std::size_t n = hits_.size();
-    if (n == 0) return 1;
     return n > static_cast<std::size_t>(std::numeric_limits<int>::max())
                ? std::numeric_limits<int>::max()
                : static_cast<int>(n);
@@ -29,7 +28,6 @@ QVariant HitListModel::data(const QModelIndex& index, int role) const {
 
 QString HitListModel::text(int column, int row) const {
     if (column < 0 || column > 2 || row < 0) return {};
-    if (hits_.empty()) return row == 0 ? keptRow_[static_cast<std::size_t>(column)] : QString();
     const auto i = static_cast<std::size_t>(row);
     if (i >= hits_.size()) return {};
     switch (column) {
@@ -43,13 +41,16 @@ QString HitListModel::text(int column, int row) const {
 }
 
 void HitListModel::showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse) {
-    if (hits.empty()) {
-        for (int c = 0; c < 3; ++c) keptRow_[static_cast<std::size_t>(c)] = text(c, 0);
-    }
     beginResetModel();
     hits_ = std::move(hits);
     teile_ = teile;
     zielmasse_ = zielmasse;
+    endResetModel();
+}
+
+void HitListModel::clear() {
+    beginResetModel();
+    hits_ = Trefferliste{};
     endResetModel();
 }
 

@@ -5,7 +5,6 @@
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <array>
 
 #include "formula/formula_scanner.h"
 #include "generator/candidate_search.h"
@@ -25,15 +24,16 @@ class HitListModel : public QAbstractTableModel {
     QString text(int column, int row) const;
 
     // Shows the hits, their formulas named after the composition entries and their
-    // deviations taken from zielmasse, both as they are now. Without hits the list keeps
-    // one row with the texts its first row showed before.
+    // deviations taken from zielmasse, both as they are now. Without hits the list is
+    // empty: nothing of an earlier search stays under a new target.
     void showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse);
+    // No hits at all, as after a search that was stopped.
+    void clear();
 
   private:
     Trefferliste hits_;
     Formelteile teile_;
     Real48 zielmasse_;
-    std::array<QString, 3> keptRow_;  // the only row when there are no hits
 };
 
 }  // namespace molarix

@@ -8,23 +8,27 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "program_state.h"
-#include "widgets/companion_windows.h"
-#include "widgets/focus_watcher.h"
 #include "core/number_text.h"
+#include "core/run_error.h"
+#include "elements/missing_data_window.h"
+#include "formula/molar_mass.h"
+#include "isotopes/comparison_plot_window.h"
+#include "isotopes/comparison_table.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/page_exchange.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
 #include "widgets/ui_layout.h"
 #include "widgets/unselected_entry.h"
-#include "formula/molar_mass.h"
-#include "isotopes/comparison_plot_window.h"
-#include "isotopes/comparison_table.h"
-#include "isotopes/missing_data.h"
 
 namespace molarix {
 
-ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
-    : QWidget(parent), state_(state), windows_(windows), focus_(new FocusWatcher(this)) {
+ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
+    : QWidget(parent),
+      pse_(pse),
+      exchange_(exchange),
+      spektrum_(std::make_unique<SpectrumState>()),
+      rechnung_(std::make_unique<Formelrechnung>()) {
     setObjectName(QStringLiteral("TabSheet1"));
     Edit2 = place(new QLineEdit(this), "Edit2", 48, 8, 385, 22);
     Edit2->setFont(courierFont(8));
@@ -41,6 +45,8 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     StringGrid4->verticalHeader()->setDefaultSectionSize(12);
     StringGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid4->setFont(courierFont(6));
+    // Tab leaves the grid for the next control, as in every grid without cells to edit.
+    StringGrid4->setTabKeyNavigation(false);
     // The columns are as narrow as their numbers: show them whole, never with an ellipsis.
     StringGrid4->setTextElideMode(Qt::ElideNone);
 
@@ -61,9 +67,17 @@ ComparisonPage::ComparisonPage(ProgramState& state, CompanionWindows& windows, Q
     connect(Button3, &QPushButton::clicked, this, &ComparisonPage::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &ComparisonPage::Button4Click);
     for (QLineEdit* e : {Edit2, Edit3, Edit4}) e->installEventFilter(this);
-    focus_->watch(
+    connect(&exchange_, &PageExchange::patternChanged, this,
+            [this](const Peaktabelle* peaks) { alignWith(*peaks); });
+    connect(&exchange_, &PageExchange::compareFormula, this, &ComparisonPage::compareHit);
+}
+
+void ComparisonPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
         this, [this] { TabSheet1Enter(); }, [this] { TabSheet1Exit(); });
 }
+
+ComparisonPage::~ComparisonPage() = default;
 
 void ComparisonPage::setGridColumns() {
     StringGrid4->setColumnCount(6);
@@ -85,30 +99,40 @@ void ComparisonPage::tabelleleeren() {
 }
 
 void ComparisonPage::vergleichen(const QString& text) {
-    FormulaState& f = state_.formel;
-    const PseTabelle& pse = state_.elemente.pse;
-    setFormula(f, toLatin1(text));
-    formelleeren(f);
     tabelleleeren();
-    const CheckResult check = formelpruefen(f);
-    if (markerLine_) markerLine_->setText(fromLatin1(check.markerLine));
-    if (!check.ok()) return;
-
-    formelzerlegen(f, pse);
-    molmasseberechnen(f, pse);
+    Formelrechnung& r = *rechnung_;
     // Unlike the molecule page, the comparison computes a pattern for fractional counts too.
-    showMissingData(windows_, isotopenmuster(state_.isotope, f, pse));
-    ausrichten(state_.spektrum, state_.isotope.peaktabelle);
-    const Real48 s = abweichung(state_.spektrum);
+    formelrechnen(r, pse_, toLatin1(text), Musterwahl::immer);
+    exchange_.setFormel(r.formel.formel);
+    emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
+    if (!r.geprueft()) return;
+    if (r.rechenfehler) fail(r.rechenfehler->c_str());
+    if (r.musterfehler) fail(r.musterfehler->c_str());
+    showMissingData(missingData_, r.fehlende);
+    ausrichten(*spektrum_, r.peaktabelle);
+    exchange_.setMittelmasse(spektrum_->mittelmasse);
+    const Real48 s = abweichung(*spektrum_);
 
-    const ComparisonTable table = comparisonTexts(state_.spektrum, f.molmasse, s);
+    const ComparisonTable table = comparisonTexts(*spektrum_, r.formel.molmasse, s);
     StringGrid4->setRowCount(table.rowCount);
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
         for (int c = 0; c < kComparisonColumns; ++c) {
-            setTableCell(c, static_cast<int>(r), table.rows[r][static_cast<std::size_t>(c)]);
+            setTableCell(c, static_cast<int>(row), table.rows[row][static_cast<std::size_t>(c)]);
         }
     }
-    if (windows_.form12) windows_.form12->PaintBox1Paint();
+    if (plot_) plot_->PaintBox1Paint();
+}
+
+void ComparisonPage::alignWith(const Peaktabelle& peaks) {
+    ausrichten(*spektrum_, peaks);
+    exchange_.setMittelmasse(spektrum_->mittelmasse);
+    if (plot_) plot_->PaintBox1Paint();
+}
+
+void ComparisonPage::compareHit(const QString& formula) {
+    if (plot_) plot_->show();
+    Edit2->setText(formula);
+    vergleichen(formula);
 }
 
 void ComparisonPage::Edit2Change() {
@@ -131,7 +155,7 @@ void ComparisonPage::Button3Click() {
     // Texts that do not convert read as 0, and a peak of mass or abundance 0 is not taken.
     const std::int64_t masse = readInteger(toLatin1(Edit3->text()));
     const Real48 haeufigkeit = readReal(toLatin1(Edit4->text())).value_or(0.0L);
-    if (addObservedPeak(state_.spektrum, masse, haeufigkeit)) {
+    if (addObservedPeak(*spektrum_, masse, haeufigkeit)) {
         ListBox2->addItem(fromLatin1(observedLine(masse, haeufigkeit)));
         Edit3->clear();
         Edit4->clear();
@@ -145,7 +169,7 @@ void ComparisonPage::Button4Click() {
     if (item && item->isSelected()) {
         const int k = ListBox2->row(item) + 1;
         delete ListBox2->takeItem(k - 1);
-        removeObservedPeak(state_.spektrum, k);
+        removeObservedPeak(*spektrum_, k);
         // No line stays selected, so a second click removes nothing more.
         ListBox2->setCurrentItem(nullptr);
         ListBox2->clearSelection();
@@ -154,16 +178,14 @@ void ComparisonPage::Button4Click() {
 }
 
 void ComparisonPage::TabSheet1Enter() {
-    if (windows_.form12) {
-        windows_.form12->showFor(
-            this, QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
-    }
+    if (plot_)
+        plot_->showFor(this, QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
     Edit3->setFocus();
-    Edit2->setText(fromLatin1(state_.formel.formel));
+    Edit2->setText(fromLatin1(exchange_.formel()));
 }
 
 void ComparisonPage::TabSheet1Exit() {
-    if (windows_.form12) windows_.form12->hide();
+    if (plot_) plot_->hide();
 }
 
 bool ComparisonPage::eventFilter(QObject* watched, QEvent* event) {

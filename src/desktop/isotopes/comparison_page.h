@@ -4,7 +4,12 @@
 // window, which accompanies the page.
 
 #include <QWidget>
+#include <memory>
 #include <string>
+
+#include "elements/element_table.h"
+#include "isotopes/formula_calculation.h"
+#include "isotopes/spectrum_alignment.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,29 +20,29 @@ class QTableWidget;
 namespace molarix {
 
 class FocusWatcher;
-struct ProgramState;
-struct CompanionWindows;
+class PageExchange;
+class TForm7;
+class TForm12;
 
 class ComparisonPage : public QWidget {
     Q_OBJECT
   public:
-    ComparisonPage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
+    ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
+    ~ComparisonPage() override;
+
+    // The plot window that draws the alignment, and "Fehlende Daten".
+    void setWindows(TForm12* plot, TForm7* missingData) {
+        plot_ = plot;
+        missingData_ = missingData;
+    }
+    // The observed spectrum and its alignment with the pattern calculated last.
+    const SpectrumState& spektrum() const { return *spektrum_; }
 
     // Start-up: six columns of the comparison grid with their widths.
     void setGridColumns();
-    // The formula check writes its marker line under the formula of the "&Molekel" page.
-    void setMarkerLine(QLabel* label) { markerLine_ = label; }
-
-    QLabel* Label8;
-    QLineEdit* Edit2;
-    QTableWidget* StringGrid4;
-    QLabel* Masse;
-    QLabel* Label9;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QListWidget* ListBox2;
 
     // The whole comparison for one formula text: pattern, alignment, table, plot window.
     void vergleichen(const QString& text);
@@ -50,6 +55,12 @@ class ComparisonPage : public QWidget {
     void Edit4KeyPress();
     void Button3Click();
     void Button4Click();
+    // Aligns the observed spectrum with a pattern calculated elsewhere and redraws the plot
+    // window; the table stays as it is.
+    void alignWith(const Peaktabelle& peaks);
+    // A formula handed over from a hit of the fragment search: into the formula field and
+    // compared, with the plot window shown.
+    void compareHit(const QString& formula);
 
   protected:
     // The Enter key in the three fields.
@@ -57,11 +68,25 @@ class ComparisonPage : public QWidget {
 
   private:
     void setTableCell(int col, int row, const std::string& text);
+    void aligned();
 
-    ProgramState& state_;
-    CompanionWindows& windows_;
-    FocusWatcher* focus_;
-    QLabel* markerLine_ = nullptr;
+    QLabel* Label8;
+    QLineEdit* Edit2;
+    QTableWidget* StringGrid4;
+    QLabel* Masse;
+    QLabel* Label9;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QListWidget* ListBox2;
+
+    const PseTabelle& pse_;
+    PageExchange& exchange_;
+    TForm12* plot_ = nullptr;
+    TForm7* missingData_ = nullptr;
+    std::unique_ptr<SpectrumState> spektrum_;
+    std::unique_ptr<Formelrechnung> rechnung_;
 };
 
 }  // namespace molarix

@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include "widgets/paint_box.h"
-#include "widgets/ui_fonts.h"
 #include "isotopes/comparison_plot.h"
 #include "isotopes/spectrum_alignment.h"
+#include "widgets/paint_box.h"
+#include "widgets/ui_fonts.h"
 
 namespace molarix {
 

@@ -15,9 +15,6 @@ class TForm12 : public QWidget {
   public:
     explicit TForm12(const SpectrumState& spektrum, QWidget* parent = nullptr);
 
-    // The drawing area, filling the client area.
-    PaintBox* PaintBox1;
-
     // Draws the plot now; the pages call it right after every alignment.
     void PaintBox1Paint();
 
@@ -30,6 +27,9 @@ class TForm12 : public QWidget {
 
   private:
     QPointer<QWidget> pageWindow_;  // the window of the page that showed it last
+
+    // The drawing area, filling the client area.
+    PaintBox* PaintBox1;
 };
 
 }  // namespace molarix

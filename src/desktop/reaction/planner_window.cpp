@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "core/number_text.h"
+#include "reaction/batch_calculation.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
-#include "reaction/batch_calculation.h"
 
 namespace molarix {
 
@@ -67,8 +67,8 @@ class CellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TForm15::TForm15(ReactionState& state, QLineEdit* positionField, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), positionField_(positionField) {
+TForm15::TForm15(ReactionState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state) {
     setObjectName(QStringLiteral("Form15"));
     setWindowTitle(QStringLiteral("Reaktionsplaner"));
     // The page shows the window beside the main window, which keeps the activation.
@@ -243,7 +243,8 @@ void TForm15::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
 void TForm15::StringGrid1SelectCell() {
     const QList<QTableWidgetSelectionRange> ranges = StringGrid1->selectedRanges();
     const int col = ranges.isEmpty() ? StringGrid1->currentColumn() : ranges[0].leftColumn();
-    if (positionField_) positionField_->setText(fromLatin1(formatInt(col, 2)));
+    state_.aktpos = col;
+    emit positionChosen(col);
 }
 
 bool TForm15::eventFilter(QObject* watched, QEvent* event) {

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QKeyEvent;
-class QLineEdit;
 class QTableWidget;
 
 namespace molarix {
@@ -15,12 +14,10 @@ struct ReactionState;
 
 class TForm15 : public QWidget {
     Q_OBJECT
-public:
-    // positionField is the main window's "a&kt. Pos.:" field, which learns the column of
-    // the selected cell.
-    TForm15(ReactionState& state, QLineEdit* positionField, QWidget* parent = nullptr);
-
-    QTableWidget* StringGrid1;
+  public:
+    // state is the reaction page's batch; the page learns the column of the selected cell
+    // through positionChosen.
+    explicit TForm15(ReactionState& state, QWidget* parent = nullptr);
 
     // Writes the row headings into column 0; runs each time the window is shown.
     void FormShow();
@@ -29,17 +26,23 @@ public:
     // Every key pressed while the grid (or its cell editor) has the focus, before the grid
     // handles it. Enter and Tab store the selected cell's value and recalculate.
     void StringGrid1KeyDown(int key, Qt::KeyboardModifiers shift);
-    // The column of the selected cell into the position field (' 3', '12').
+    // The column of the selected cell becomes the batch's position (aktpos).
     void StringGrid1SelectCell();
 
     // The cell editor hands its keys over here; true when the key was dealt with.
     bool editorKey(QWidget* editor, QKeyEvent* event);
 
-protected:
+  signals:
+    // A cell was selected: aktpos holds its column now.
+    void positionChosen(int column);
+
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
+    QTableWidget* StringGrid1;
+
     void writeCell(int col, int row, const QString& text);
     void markFixedCells();
     void keepSelectionInData();
@@ -47,7 +50,6 @@ private:
     int outerWidth() const;
 
     ReactionState& state_;
-    QLineEdit* positionField_;
     bool forwarding_ = false;  // a key sent on to the grid by the window itself
 };
 

@@ -5,26 +5,30 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "program_state.h"
-#include "widgets/companion_windows.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/molarix_application.h"
 #include "core/number_text.h"
-#include "widgets/qt_text.h"
 #include "core/run_error.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
 #include "reaction/batch_calculation.h"
 #include "reaction/planner_window.h"
+#include "widgets/focus_watcher.h"
+#include "widgets/molarix_application.h"
+#include "widgets/page_exchange.h"
+#include "widgets/qt_text.h"
+#include "widgets/ui_fonts.h"
+#include "widgets/ui_layout.h"
 
 namespace molarix {
 
 namespace {
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 }  // namespace
 
-ReactionPage::ReactionPage(ProgramState& state, CompanionWindows& windows, QWidget* parent)
-    : QWidget(parent), state_(state), windows_(windows), focus_(new FocusWatcher(this)) {
+ReactionPage::ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
+    : QWidget(parent),
+      pse_(pse),
+      exchange_(exchange),
+      reaktion_(std::make_unique<ReactionState>()) {
     setObjectName(QStringLiteral("TabSheet3"));
     setFont(sansFont(8));
     Label13 = place(new QLabel(QStringLiteral("Reaktionsplaner"), this), "Label13", 48, 24);
@@ -54,22 +58,45 @@ ReactionPage::ReactionPage(ProgramState& state, CompanionWindows& windows, QWidg
     // accelerator is shown but leads nowhere (a label takes no focus).
     Label12->setBuddy(Label12);
 
-    Label10 = place(buddyLabel(new QLabel(QStringLiteral("&Edukte"), this), Edit5), "Label10", 3, 66);
-    Label11 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &1"), this), Edit6), "Label11", 3, 107);
-    Label15 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &2"), this), Edit8), "Label15", 3, 147);
-    Label16 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &3"), this), Edit9), "Label16", 3, 187);
-    Label17 = place(buddyLabel(new QLabel(QStringLiteral("Stufe &4"), this), Edit10), "Label17", 3, 227);
-    Label14 =
-        place(buddyLabel(new QLabel(QStringLiteral("a&kt. Pos.:"), this), Edit7), "Label14", 353, 304);
+    Label10 =
+        place(buddyLabel(new QLabel(QStringLiteral("&Edukte"), this), Edit5), "Label10", 3, 66);
+    Label11 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &1"), this), Edit6), "Label11", 3, 107);
+    Label15 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &2"), this), Edit8), "Label15", 3, 147);
+    Label16 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &3"), this), Edit9), "Label16", 3, 187);
+    Label17 =
+        place(buddyLabel(new QLabel(QStringLiteral("Stufe &4"), this), Edit10), "Label17", 3, 227);
+    Label14 = place(buddyLabel(new QLabel(QStringLiteral("a&kt. Pos.:"), this), Edit7), "Label14",
+                    353, 304);
 
     chainTabOrder({Edit5, Edit6, Edit8, Edit9, Edit10, yield2, yield3, yield4, yield5, Edit7});
 
     for (QLineEdit* e : {Edit5, Edit6, Edit8, Edit9, Edit10, Edit7}) e->installEventFilter(this);
+    connect(Edit7, &QLineEdit::textChanged, this, &ReactionPage::Edit7Change);
     connect(yield2, &QLineEdit::textChanged, this, &ReactionPage::yield2Change);
     connect(yield3, &QLineEdit::textChanged, this, &ReactionPage::yield3Change);
     connect(yield4, &QLineEdit::textChanged, this, &ReactionPage::yield4Change);
     connect(yield5, &QLineEdit::textChanged, this, &ReactionPage::yield5Change);
-    focus_->watch(this, [this] { TabSheet3Enter(); }, [this] { TabSheet3Exit(); });
+}
+
+void ReactionPage::watchFocus(FocusWatcher& watcher) {
+    watcher.watch(
+        this, [this] { TabSheet3Enter(); }, [this] { TabSheet3Exit(); });
+}
+
+ReactionPage::~ReactionPage() = default;
+
+void ReactionPage::setPlanner(TForm15* planner) {
+    planner_ = planner;
+    // The planner's selected column shows in the position field (' 3', '12').
+    connect(planner_, &TForm15::positionChosen, this,
+            [this](int column) { Edit7->setText(fromLatin1(formatInt(column, 2))); });
+}
+
+void ReactionPage::Edit7Change() {
+    reaktion_->aktpos = readIntegerStrict(toLatin1(Edit7->text()));
 }
 
 bool ReactionPage::eventFilter(QObject* watched, QEvent* event) {
@@ -113,17 +140,22 @@ void ReactionPage::Edit10Exit() {
 }
 
 void ReactionPage::lineExit(int zeile, QLineEdit* field) {
-    ReactionState& r = state_.reaktion;
+    ReactionState& r = *reaktion_;
     // Stored also when empty: an emptied field drops its line from the next evaluation.
     setZeilentext(r, zeile, toLatin1(field->text()));
     if (!r.zeilentext[zeile].empty()) evaluate();
 }
 
 void ReactionPage::evaluate() {
-    ReactionState& r = state_.reaktion;
+    ReactionState& r = *reaktion_;
+    // The planner's scans leave the last substance's formula as the one used last.
+    FormulaState formula;
+    formula.formel = exchange_.formel();
     try {
-        auswerten(r, state_.formel, state_.elemente.pse);
+        auswerten(r, formula, pse_);
+        exchange_.setFormel(formula.formel);
     } catch (const RunError&) {
+        exchange_.setFormel(formula.formel);
         // The rebuilt table stands; the user hears of the pieces left out before the error.
         if (r.ausgelassen > 0) showErrorBox(QString::fromUtf8(ausgelassenMeldung(r)));
         throw;
@@ -133,7 +165,7 @@ void ReactionPage::evaluate() {
 }
 
 void ReactionPage::refreshPlanner() {
-    if (windows_.form15) windows_.form15->Update();
+    if (planner_) planner_->Update();
 }
 
 void ReactionPage::Edit5KeyDown(int key) {
@@ -174,13 +206,13 @@ void ReactionPage::yield5Change() {
 // Runs at every change of the text: typing "0.9" stores 0 at "0", ignores "0." and stores
 // 0.9 at "0.9".
 void ReactionPage::yieldChange(int n, QLineEdit* field) {
-    ReactionState& r = state_.reaktion;
+    ReactionState& r = *reaktion_;
     const std::optional<long double> value = readRealStrict(toLatin1(field->text()));
     if (!value) return;
     r.ausbeute[n] = *value;
     // Without an educts line there has been no evaluation to rescale.
     if (r.zeilentext[1].empty()) return;
-    const std::optional<std::int32_t> position = readIntegerStrict(toLatin1(Edit7->text()));
+    const std::optional<std::int32_t> position = r.aktpos;
     if (!position) return;
     // "0" addresses the first substance; the position goes over as its low 8 bits, so 70
     // is out of range and 257 is substance 1.
@@ -190,19 +222,20 @@ void ReactionPage::yieldChange(int n, QLineEdit* field) {
 }
 
 void ReactionPage::TabSheet3Enter() {
-    const ReactionState& r = state_.reaktion;
+    const ReactionState& r = *reaktion_;
     QLineEdit* const yields[] = {yield2, yield3, yield4, yield5};
     for (int n = 2; n <= 5; ++n) {
         // A text that changes runs the field's change handler, which reads it back.
         yields[n - 2]->setText(fromLatin1(formatFixed(r.ausbeute[n], 4, 3)));
     }
-    if (windows_.form15) windows_.form15->show();
+    if (planner_) planner_->show();
+    // The planner comes up beside the main window, which stays the active one; the focus
+    // stays where the user put it, so the first keys typed go into that field.
     window()->activateWindow();
-    setFocus(Qt::OtherFocusReason);
 }
 
 void ReactionPage::TabSheet3Exit() {
-    if (windows_.form15) windows_.form15->hide();
+    if (planner_) planner_->hide();
 }
 
 }  // namespace molarix

@@ -3,20 +3,66 @@
 // position of the substance the batch is scaled from.
 
 #include <QWidget>
+#include <memory>
+
+#include "elements/element_table.h"
+#include "reaction/batch_calculation.h"
 
 class QLabel;
 class QLineEdit;
 
 namespace molarix {
 
-struct ProgramState;
-struct CompanionWindows;
 class FocusWatcher;
+class PageExchange;
+class TForm15;
 
 class ReactionPage : public QWidget {
     Q_OBJECT
-public:
-    ReactionPage(ProgramState& state, CompanionWindows& windows, QWidget* parent = nullptr);
+  public:
+    ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+
+    // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
+    void watchFocus(FocusWatcher& watcher);
+    ~ReactionPage() override;
+
+    // The batch the page evaluates; the planner window shows and edits it.
+    ReactionState& reaktion() { return *reaktion_; }
+    void setPlanner(TForm15* planner);
+
+    // Leaving a line field stores its line and, when it is not empty, evaluates the batch.
+    void Edit5Exit();
+    void Edit6Exit();
+    void Edit8Exit();
+    void Edit9Exit();
+    void Edit10Exit();
+    // Enter moves along Edit5 -> Edit6 -> Edit8 -> Edit9 -> Edit10 -> Edit5.
+    void Edit5KeyDown(int key);
+    void Edit6KeyDown(int key);
+    void Edit8KeyDown(int key);
+    void Edit9KeyDown(int key);
+    void Edit10KeyDown(int key);
+    // Enter or Tab go back to the educts line; true when the key was taken.
+    bool Edit7KeyDown(int key);
+    // The position field: what it holds as a whole number becomes the batch's position.
+    void Edit7Change();
+    // A yield that reads as a number is stored and rescales the batch from the position.
+    void yield2Change();
+    void yield3Change();
+    void yield4Change();
+    void yield5Change();
+    // The focus enters or leaves the page: show the yields and the planner window, or hide it.
+    void TabSheet3Enter();
+    void TabSheet3Exit();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void lineExit(int zeile, QLineEdit* field);
+    void yieldChange(int n, QLineEdit* field);
+    void evaluate();
+    void refreshPlanner();
 
     QLabel* Label13;
     QLabel* Label12;
@@ -37,41 +83,10 @@ public:
     QLabel* Label14;
     QLineEdit* Edit7;
 
-    // Leaving a line field stores its line and, when it is not empty, evaluates the batch.
-    void Edit5Exit();
-    void Edit6Exit();
-    void Edit8Exit();
-    void Edit9Exit();
-    void Edit10Exit();
-    // Enter moves along Edit5 -> Edit6 -> Edit8 -> Edit9 -> Edit10 -> Edit5.
-    void Edit5KeyDown(int key);
-    void Edit6KeyDown(int key);
-    void Edit8KeyDown(int key);
-    void Edit9KeyDown(int key);
-    void Edit10KeyDown(int key);
-    // Enter or Tab go back to the educts line; true when the key was taken.
-    bool Edit7KeyDown(int key);
-    // A yield that reads as a number is stored and rescales the batch from Edit7's position.
-    void yield2Change();
-    void yield3Change();
-    void yield4Change();
-    void yield5Change();
-    // The focus enters or leaves the page: show the yields and the planner window, or hide it.
-    void TabSheet3Enter();
-    void TabSheet3Exit();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void lineExit(int zeile, QLineEdit* field);
-    void yieldChange(int n, QLineEdit* field);
-    void evaluate();
-    void refreshPlanner();
-
-    ProgramState& state_;
-    CompanionWindows& windows_;
-    FocusWatcher* focus_;
+    const PseTabelle& pse_;
+    PageExchange& exchange_;
+    TForm15* planner_ = nullptr;
+    std::unique_ptr<ReactionState> reaktion_;
 };
 
 }  // namespace molarix

@@ -11,9 +11,12 @@ bool inside(QWidget* w, QWidget* container) {
 }
 
 // Where the focus of the container's window is: the widget that has it while the window
-// is active, and the one that will get it back when the window is activated again.
+// is active, and the one that will get it back when the window is activated again. A
+// hidden container holds nothing: a page put behind another while its window was inactive
+// still names its field as the window's focus widget until the window is active again.
 bool holdsFocus(QWidget* container) {
-    return container && inside(container->window()->focusWidget(), container);
+    return container && container->isVisible() &&
+           inside(container->window()->focusWidget(), container);
 }
 }  // namespace
 

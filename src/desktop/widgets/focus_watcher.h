@@ -15,12 +15,12 @@ namespace molarix {
 
 class FocusWatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit FocusWatcher(QObject* parent = nullptr);
 
     void watch(QWidget* container, std::function<void()> enter, std::function<void()> leave = {});
 
-private:
+  private:
     void focusChanged(QWidget* old, QWidget* now);
 
     struct Watched {

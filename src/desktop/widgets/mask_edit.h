@@ -16,7 +16,7 @@ namespace molarix {
 
 class MaskEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit MaskEdit(const QString& formMask, QWidget* parent = nullptr);
 
     QString maskedText() const;
@@ -34,27 +34,27 @@ public:
     // The Qt mask for a form mask: "99;1;_" -> "00;_", "cc;1;_" -> "xx;_".
     static QString qtMask(const QString& formMask);
 
-signals:
-    // The form's change event: the masked text is different from what it was at the last
+  signals:
+    // The change event: the masked text is different from what it was at the last
     // signal, whether the user typed or the program assigned it. A keystroke that leaves
     // the text as it was (a digit typed over the same digit, a key at the end of the mask)
     // fires nothing, although QLineEdit::textChanged fires for it.
     void maskedTextChanged(const QString& maskedText);
-    // Focus leaves the field for another control (the form's exit event). Switching to
+    // Focus leaves the field for another control (the exit event). Switching to
     // another window or opening a popup is no exit: the field keeps its window's focus.
     void exited();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void noteChange();
     void assign(const QString& qt, int cursor);
     // text spread over the positions; qt receives the same with Qt's blank character.
     QString positionsFor(const QString& text, QString* qt) const;
 
-    QString pattern_;  // the form mask without its ";1;_" tail
+    QString pattern_;  // the mask as the layout gives it, without its ";1;_" tail
     QString last_;     // the masked text at the last maskedTextChanged (or at start)
 };
 

@@ -1,5 +1,8 @@
 #include "widgets/molarix_application.h"
 
+#include <QKeyEvent>
+#include <QPushButton>
+
 #include <QMessageBox>
 #include <new>
 
@@ -14,6 +17,16 @@ MolarixApplication::MolarixApplication(int& argc, char** argv) : QApplication(ar
 
 bool MolarixApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        // Enter or Return on a focused button presses it, in every window, as Space does.
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QPushButton*>(receiver);
+            if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                key->modifiers() == Qt::NoModifier && button->isEnabled() && button->hasFocus()) {
+                button->click();
+                return true;
+            }
+        }
         return QApplication::notify(receiver, event);
     } catch (const RunError& e) {
         showError(QString::fromUtf8(e.what()));

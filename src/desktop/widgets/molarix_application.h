@@ -10,7 +10,7 @@ namespace molarix {
 
 class MolarixApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     MolarixApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
@@ -20,7 +20,7 @@ public:
     void setErrorSink(ErrorSink sink) { sink_ = std::move(sink); }
     void showError(const QString& message);
 
-private:
+  private:
     ErrorSink sink_;
 };
 

@@ -13,9 +13,13 @@ namespace molarix {
 inline QString fromLatin1(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
-inline std::string toLatin1(const QString& s) { return s.toLatin1().toStdString(); }
+inline std::string toLatin1(const QString& s) {
+    return s.toLatin1().toStdString();
+}
 // Messages of run-time errors are UTF-8.
-inline QString fromMessage(const char* s) { return QString::fromUtf8(s); }
+inline QString fromMessage(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Grid cells addressed as (column, row).
 void setCell(QTableWidget* grid, int col, int row, const QString& text);

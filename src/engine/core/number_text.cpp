@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -10,7 +11,9 @@ namespace molarix {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Decimal digits of |x| with d decimals, rounded half away from zero. The exact decimal
 // expansion decides ties, so 0.125 -> "0.13" while 0.1 (slightly above 0.1) stays "0.10".
@@ -67,6 +70,94 @@ std::string formatInt(std::int64_t n, int w) {
     return s;
 }
 
+namespace {
+
+// Right-aligns the characters [first, last) in w characters at p.
+char* writePadded(char* p, const char* first, const char* last, int w) {
+    const auto n = static_cast<int>(last - first);
+    for (int i = n; i < w; ++i) *p++ = ' ';
+    std::memcpy(p, first, static_cast<std::size_t>(n));
+    return p + n;
+}
+
+// |x| * 10^d rounded half away from zero, for finite x below 2^53 and d from 0 to 9;
+// nothing otherwise. The x87 extended value is m * 2^(e - 63) with a 64-bit m: m * 10^d
+// fits 128 bits exactly, and the shift by 63 - e leaves the whole part and a remainder
+// that decides the rounding, so the result is that of the exact decimal expansion.
+std::optional<std::uint64_t> scaledRounded(long double x, int d) {
+    static constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                               100000, 1000000, 10000000, 100000000, 1000000000};
+    if (d < 0 || d > 9) return std::nullopt;
+    std::uint64_t m = 0;
+    std::uint16_t signExp = 0;
+    std::memcpy(&m, &x, sizeof m);
+    std::memcpy(&signExp, reinterpret_cast<const char*>(&x) + 8, sizeof signExp);
+    const int biased = signExp & 0x7FFF;
+    if (biased == 0x7FFF) return std::nullopt;  // infinite or not a number
+    if (m == 0) return 0;
+    constexpr int kBias = 16383;
+    // Denormals (biased 0) have the scale of biased 1; they are far below any last place.
+    const int shift = kBias + 63 - (biased == 0 ? 1 : biased);
+    if (shift <= 10) return std::nullopt;  // 2^53 and above: the long way
+    const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10[d];
+    if (shift >= 127) return 0;  // p < 2^94: below half of the last place
+    unsigned __int128 q = p >> shift;
+    const unsigned __int128 rest = p - (q << shift);
+    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
+    if (q > std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
+    return static_cast<std::uint64_t>(q);
+}
+
+}  // namespace
+
+char* writeFixed(char* out, long double x, int w, int d) {
+    if (d < 0) d = 0;
+    const std::optional<std::uint64_t> scaled = scaledRounded(x, d);
+    if (!scaled) return nullptr;
+    // Digits from the right: d decimals, the point, at least one whole digit, the sign.
+    char buf[40];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    std::uint64_t n = *scaled;
+    for (int i = 0; i < d; ++i) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    if (d > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (std::signbit(x) && *scaled != 0) *--p = '-';
+    return writePadded(out, p, end, w);
+}
+
+char* writeInt(char* out, std::int64_t n, int w) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    return writePadded(out, buf, res.ptr, w);
+}
+
+void appendFixed(std::string& out, long double x, int w, int d) {
+    char buf[64];
+    if (w <= 24) {
+        if (const char* end = writeFixed(buf, x, w, d)) {
+            out.append(buf, static_cast<std::size_t>(end - buf));
+            return;
+        }
+    }
+    out += formatFixed(x, w, d);
+}
+
+void appendInt(std::string& out, std::int64_t n, int w) {
+    if (w > 40) {
+        out += formatInt(n, w);
+        return;
+    }
+    char buf[64];
+    out.append(buf, writeInt(buf, n, w));
+}
+
 std::int64_t readInteger(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
@@ -104,6 +195,14 @@ std::optional<long double> readReal(std::string_view text) {
         if (expDigits == 0) return std::nullopt;
     }
     if (p != rest.size()) return std::nullopt;
+    // A plain whole number of up to 18 digits is exact in extended precision: counts such
+    // as "12" are read by the million and need no decimal conversion.
+    if (digits <= 18 && rest.find_first_of(".eE") == std::string_view::npos) {
+        const bool negative = rest.front() == '-';
+        const long double n = static_cast<long double>(
+            readInteger(rest.substr(rest.front() == '+' || rest.front() == '-' ? 1 : 0)));
+        return negative ? -n : n;
+    }
     std::string_view number = rest;
     if (number.front() == '+') number.remove_prefix(1);
     long double value = 0;
@@ -140,7 +239,8 @@ std::optional<long double> readRealStrict(std::string_view text) {
     const std::size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos) return std::nullopt;
     const std::size_t point = text.find('.', start);
-    if (point != std::string_view::npos && (point + 1 == text.size() || !isDigit(text[point + 1]))) {
+    if (point != std::string_view::npos &&
+        (point + 1 == text.size() || !isDigit(text[point + 1]))) {
         return std::nullopt;
     }
     return readReal(text);
@@ -155,7 +255,8 @@ std::optional<std::int32_t> readIntegerStrict(std::string_view text) {
         if (!isDigit(text[k])) return std::nullopt;
     }
     const std::int64_t n = readInteger(text);
-    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
+    if (n < std::numeric_limits<std::int32_t>::min() ||
+        n > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(n);

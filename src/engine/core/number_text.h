@@ -16,6 +16,19 @@ std::string formatFixed(long double x, int w, int d);
 // A whole number right-aligned in at least w characters (w = 0: unpadded).
 std::string formatInt(std::int64_t n, int w = 0);
 
+// formatFixed(x, w, d) and formatInt(n, w) appended to out: the same characters, made
+// without a string of their own and, for the values of everyday size (below 2^53 with up
+// to 9 decimals), without the long way through the exact decimal expansion. For output
+// that writes numbers by the million.
+void appendFixed(std::string& out, long double x, int w, int d);
+void appendInt(std::string& out, std::int64_t n, int w = 0);
+
+// The same characters written to p, which has room for max(w, 40) of them; the end of
+// what was written. writeFixed writes nothing and gives nullptr for a value that is not of
+// everyday size (appendFixed takes the long way for it).
+char* writeFixed(char* p, long double x, int w, int d);
+char* writeInt(char* p, std::int64_t n, int w = 0);
+
 // Integer reading: leading blanks, an optional sign and the digits up to the first other
 // character; a text without digits reads as 0. " 12ab" -> 12, "x" -> 0, "-3" -> -3.
 // Saturates at the int64 range.

@@ -10,10 +10,12 @@ namespace {
 constexpr std::uint64_t kFractionUnit = std::uint64_t{1} << 39;  // 2^39
 }
 
-Real48::Real48(long double x) {
+namespace detail {
+
+long double roundToReal48Rare(long double x) {
     if (std::isnan(x)) fail(msg::kFloatInvalid);
     if (std::isinf(x)) fail(msg::kFloatOverflow);
-    if (x == 0.0L) return;
+    if (x == 0.0L) return 0.0L;  // -0 too: a Real48 has no negative zero
     int e2 = 0;
     long double f = std::frexp(std::fabs(x), &e2);  // |x| = f * 2^e2, 0.5 <= f < 1
     int k = e2 - 1;                                 // |x| = m * 2^k, 1 <= m < 2
@@ -25,11 +27,13 @@ Real48::Real48(long double x) {
         ++k;
     }
     const int e = k + 129;
-    if (e <= 0) return;  // underflow: 0 without sign
+    if (e <= 0) return 0.0L;  // underflow: 0 without sign
     if (e > 255) fail(msg::kFloatOverflow);
-    double v = std::ldexp(static_cast<double>(scaled), k - 39);
-    value_ = x < 0 ? -v : v;
+    const long double v = std::ldexp(static_cast<long double>(scaled), k - 39);
+    return x < 0 ? -v : v;
 }
+
+}  // namespace detail
 
 Real48 Real48::decode(const Bytes& b) {
     Real48 r;

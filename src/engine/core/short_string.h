@@ -24,7 +24,15 @@ struct ShortString {
     std::string str() const { return std::string(chars.data(), length <= N ? length : N); }
     bool empty() const { return length == 0; }
     // Lookups compare length and characters: " H" and "H " differ, so do "H" and " H".
-    bool operator==(std::string_view text) const { return str() == text; }
+    bool operator==(std::string_view text) const {
+        // Compared in place: the symbol look-up runs this a hundred times per element.
+        const std::size_t n = length <= N ? length : N;
+        if (n != text.size()) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (chars[i] != text[i]) return false;
+        }
+        return true;
+    }
     bool operator==(const ShortString&) const = default;
 };
 

@@ -68,9 +68,4 @@ AnalysisGrid analysisTexts(const FormulaState& state) {
     return grid;
 }
 
-AnalysisGrid analyseanzeigen(FormulaState& state, const PseTabelle& pse) {
-    anteileberechnen(state, pse);
-    return analysisTexts(state);
-}
-
 }  // namespace molarix

@@ -35,12 +35,9 @@ struct AnalysisGrid {
     const std::string& cell(int column, int row) const;
 };
 
-// The grid for the composition as it stands (anteil already computed):
+// The grid for the composition as it stands (anteil computed by anteileberechnen):
 // row 0 "Molmasse" and the molar mass, then per entry its symbol, count and percentage,
 // lined up for the grid's fixed-pitch font.
 AnalysisGrid analysisTexts(const FormulaState& state);
-
-// anteileberechnen, then the grid's texts: what the molecule page shows under the formula.
-AnalysisGrid analyseanzeigen(FormulaState& state, const PseTabelle& pse);
 
 }  // namespace molarix

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 
 #include "core/number_text.h"
 #include "core/run_error.h"
+#include "elements/main_isotope.h"
 
 namespace molarix {
 
@@ -28,41 +28,6 @@ Span usable(const fragmentelement& e) {
     return {std::max(e.von, 0), std::min(e.bis, kMaxFragmentCount)};
 }
 
-// Works on the bits of the extended value for positive normal numbers between 2^-100 and
-// 2^101 (the search's inner loop rounds once per combination); everything else goes the
-// long way through Real48.
-inline long double round48(long double x) {
-    static_assert(sizeof(long double) >= 10);
-    std::uint64_t mant = 0;
-    std::uint16_t signExp = 0;
-    std::memcpy(&mant, &x, sizeof mant);
-    std::memcpy(&signExp, reinterpret_cast<const char*>(&x) + 8, sizeof signExp);
-    constexpr int kBias = 16383;
-    int exp = signExp;  // the sign bit is 0 for the values handled here
-    if (exp < kBias - 100 || exp > kBias + 100 || (mant >> 63) == 0) [[unlikely]] {
-        return static_cast<long double>(Real48(x));
-    }
-    // 40 significant bits remain of the 64: add half of the lowest kept bit, cut the rest
-    // (ties away from zero). A carry beyond the top bit makes the value the next power of 2.
-    constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;
-    constexpr std::uint64_t kDropped = (std::uint64_t{1} << 24) - 1;
-    std::uint64_t r = mant + kHalf;
-    if (r < mant) {
-        r = std::uint64_t{1} << 63;
-        ++exp;
-    }
-    r &= ~kDropped;
-    long double y = 0;
-    const auto newSignExp = static_cast<std::uint16_t>(exp);
-    std::memcpy(&y, &r, sizeof r);
-    std::memcpy(reinterpret_cast<char*>(&y) + 8, &newSignExp, sizeof newSignExp);
-    return y;
-}
-
-bool isHit(long double m, long double z, long double tol) {
-    return round48(std::fabs(m - z)) <= tol;
-}
-
 // The depth-first walk over the slots' ranges, in list order.
 //
 // Every mass is calculated as stored, slot by slot, so the walk finds exactly the hits of
@@ -74,8 +39,9 @@ bool isHit(long double m, long double z, long double tol) {
 // margin of the window; only the pairs it finds are calculated exactly.
 class Walk {
   public:
-    Walk(const GeneratorState& g, int slotCount, const SearchProgress& progress, Trefferliste& out)
-        : slots_(slotCount), progress_(progress), out_(out) {
+    Walk(const GeneratorState& g, int slotCount, const SearchProgress& progress, Trefferliste& out,
+         const Trefferausgabe* ausgabe = nullptr)
+        : slots_(slotCount), progress_(progress), out_(out), ausgabe_(ausgabe) {
         z_ = g.zielmasse;
         tol_ = g.toleranz;
         bound_ = z_ + tol_;
@@ -118,6 +84,9 @@ class Walk {
         return !cancelled_;
     }
 
+    // The hits handed to the output, when there is one.
+    std::size_t emitted() const { return emitted_; }
+
   private:
     struct PairMass {
         double masse;  // roughly vielfache of the last but one slot plus that of the last
@@ -126,7 +95,7 @@ class Walk {
 
     // Mass of the combination so far plus u of slot h, as stored.
     long double extend(int h, int u, long double prefix) const {
-        return round48(v_[h][u] + prefix);
+        return roundToReal48(v_[h][u] + prefix);
     }
 
     void keepPrefix(int h, long double m) {
@@ -231,7 +200,7 @@ class Walk {
             const long double ma = extend(a, pm.x, m);
             if (!(ma < bound_)) continue;
             const long double mb = extend(b, pm.y, ma);
-            if (!(mb < bound_) || !isHit(mb, z_, tol_)) continue;
+            if (!(mb < bound_) || !trefferfiltern(mb, z_, tol_)) continue;
             counts_[a] = pm.x;
             emit(pm.y);
         }
@@ -245,7 +214,7 @@ class Walk {
         if (!ascending_[h]) {
             for (int u = lo_[h]; u <= hi_[h]; ++u) {
                 const long double m = extend(h, u, prefix);
-                if (m < bound_ && isHit(m, z_, tol_)) emit(u);
+                if (m < bound_ && trefferfiltern(m, z_, tol_)) emit(u);
             }
             return;
         }
@@ -253,7 +222,7 @@ class Walk {
         // true from its first count on.
         auto reached = [&](int u) {
             const long double m = extend(h, u, prefix);
-            return m > z_ || isHit(m, z_, tol_);
+            return m > z_ || trefferfiltern(m, z_, tol_);
         };
         int u = lo_[h];
         const long double w = step_[h];
@@ -269,13 +238,18 @@ class Walk {
         while (u <= hi_[h] && !reached(u)) ++u;
         for (; u <= hi_[h]; ++u) {
             const long double m = extend(h, u, prefix);
-            if (!(m < bound_) || !isHit(m, z_, tol_)) break;
+            if (!(m < bound_) || !trefferfiltern(m, z_, tol_)) break;
             emit(u);
         }
     }
 
     void emit(int u) {
         counts_[slots_] = static_cast<std::uint8_t>(u);
+        if (ausgabe_) {
+            (*ausgabe_)(counts_.data() + 1, slots_);
+            ++emitted_;
+            return;
+        }
         for (int h = 1; h <= slots_; ++h) out_.anzahlen.push_back(counts_[h]);
     }
 
@@ -320,6 +294,8 @@ class Walk {
     int slots_;
     const SearchProgress& progress_;
     Trefferliste& out_;
+    const Trefferausgabe* ausgabe_;
+    std::size_t emitted_ = 0;
     long double z_ = 0, tol_ = 0, bound_ = 0;
     std::array<int, kFragmentSlots + 1> lo_{}, hi_{};
     std::array<bool, kFragmentSlots + 1> ascending_{};
@@ -344,16 +320,13 @@ class Walk {
 
 }  // namespace
 
-long double roundedToReal48(long double x) {
-    return round48(x);
-}
-
 std::pair<std::int32_t, std::int32_t> clampRange(std::int64_t von, std::int64_t bis) {
     return {saturate32(std::max<std::int64_t>(von, 0)),
             saturate32(std::min<std::int64_t>(bis, kMaxFragmentCount))};
 }
 
-void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse) {
+void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse,
+                         Slotmasse wahl) {
     for (int i = 1; i <= kFragmentSlots; ++i) {
         const formelteil& t = f.formelteile[i];
         if (t.anzahl <= 0) continue;
@@ -362,7 +335,12 @@ void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabe
             e.von = 0;
             e.bis = 5;
         }
-        e.masse = pse[t.oz].atommasse;
+        if (wahl == Slotmasse::atommasse) {
+            e.masse = pse[t.oz].atommasse;
+        } else {
+            const isotop* haupt = hauptisotop(pse[t.oz]);
+            e.masse = haupt ? haupt->masse : Real48();
+        }
     }
 }
 
@@ -394,10 +372,6 @@ void vielfacheberechnen(GeneratorState& g, const FormulaState& f) {
     }
 }
 
-bool trefferfiltern(const GeneratorState& g, Real48 m) {
-    return isHit(m, g.zielmasse, g.toleranz);
-}
-
 std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const FormulaState& f,
                                             const SearchProgress& progress) {
     if (fragmentEntryCount(f) > kFragmentSlots) fail(kTooManyElements);
@@ -416,11 +390,30 @@ std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const Formu
     return out;
 }
 
-Real48 Trefferliste::masse(std::size_t i) const {
-    const std::uint8_t* c = counts(i);
+std::optional<std::size_t> kandidatensucheMitAusgabe(const GeneratorState& g, const FormulaState& f,
+                                                     const Trefferausgabe& ausgabe,
+                                                     const SearchProgress& progress) {
+    if (fragmentEntryCount(f) > kFragmentSlots) fail(kTooManyElements);
+    Trefferliste unused;
+    const int slotCount = candidateSlots(f);
+    if (!vollstaendig(f, slotCount)) return 0;
+    try {
+        Walk walk(g, slotCount, progress, unused, &ausgabe);
+        if (!walk.run()) return std::nullopt;
+        return walk.emitted();
+    } catch (const std::bad_alloc&) {
+        fail(msg::kOutOfMemory);
+    }
+}
+
+Real48 treffermasse(const Vielfache& vielfache, const std::uint8_t* anzahlen, int slotCount) {
     long double m = 0;
-    for (int h = 1; h <= slotCount; ++h) m = roundedToReal48(vielfache[h][c[h - 1]] + m);
+    for (int h = 1; h <= slotCount; ++h) m = roundToReal48(vielfache[h][anzahlen[h - 1]] + m);
     return m;
+}
+
+Real48 Trefferliste::masse(std::size_t i) const {
+    return treffermasse(vielfache, counts(i), slotCount);
 }
 
 std::string hitMassText(Real48 m) {

@@ -11,6 +11,7 @@
 // keeps nothing but the hits: memory grows with the number of hits, not with the number of
 // combinations below the bound.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,9 +50,8 @@ struct GeneratorState {
     Vielfache vielfache;
     Real48 zielmasse;  // the mass to match
     Real48 toleranz;   // the allowed deviation
-    // The Fragment formula as its page last scanned it. The search and its formulas read
-    // this composition: the shared one belongs to whichever page scanned last, and a click
-    // on a hit has the comparison scan that hit's formula, zero counts left out.
+    // The Fragment formula as its page last scanned it: the elements of the slots, which
+    // the search and the hits' formulas read.
     FormulaState fragmentformel;
 };
 
@@ -81,11 +81,17 @@ struct Trefferliste {
 // stays empty. Values beyond 32 bits are cut to them first.
 std::pair<std::int32_t, std::int32_t> clampRange(std::int64_t von, std::int64_t bis);
 
+// The mass a slot takes from its element: the atomic mass (as on the Fragment page), or
+// for a high-resolution search the exact mass of the element's most abundant isotope
+// (0 for an element without isotope data).
+enum class Slotmasse { atommasse, hauptisotop };
+
 // After a scan of the Fragment formula: slot i (1 to 15) of an entry with a positive count
-// gets the atomic mass of the entry's element (record 0 for a symbol not found) and, if it
-// had no element before (masse below 1), the range 0 to 5. Other slots stay as they are,
-// so a slot keeps its range when the formula changes.
-void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse);
+// gets the mass of the entry's element that wahl names (record 0 for a symbol not found)
+// and, if it had no element before (masse below 1), the range 0 to 5. Other slots stay as
+// they are, so a slot keeps its range when the formula changes.
+void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse,
+                         Slotmasse wahl = Slotmasse::atommasse);
 
 // Clears vielfache and fills the rows of the composition entries (up to the 15th) for the
 // counts of their slots' ranges that lie within 0..200.
@@ -104,9 +110,12 @@ int candidateSlots(const FormulaState& f);
 // entry and so has no complete candidate.
 bool vollstaendig(const FormulaState& f, int slotCount);
 
-// The filter's rule for a candidate of mass m: |m - zielmasse| rounded to Real48 is at most
-// toleranz (inclusive).
-bool trefferfiltern(const GeneratorState& g, Real48 m);
+// The filter's rule for a complete candidate of mass m (a Real48 value): the deviation
+// |m - zielmasse| rounded to Real48 is at most toleranz, the bound included. The search
+// asks it for every candidate that stays below zielmasse + toleranz.
+inline bool trefferfiltern(long double m, long double zielmasse, long double toleranz) {
+    return roundToReal48(std::fabs(m - zielmasse)) <= toleranz;
+}
 
 // Called now and then during a search with the fraction done so far (0 to 1); returning
 // false ends the search.
@@ -120,9 +129,19 @@ using SearchProgress = std::function<bool(double fraction)>;
 std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const FormulaState& f,
                                             const SearchProgress& progress = {});
 
-// The value a Real48 store of x keeps, as Real48(x) gives it (and with its errors), but
-// quick for the positive values of ordinary size that the search adds up by the million.
-long double roundedToReal48(long double x);
+// Receives each hit's counts, slot 1 first, as the search finds it.
+using Trefferausgabe = std::function<void(const std::uint8_t* anzahlen, int slotCount)>;
+
+// The same search, handing each hit to ausgabe in list order instead of keeping it: its
+// memory does not grow with the hits. Returns the number of hits, nothing when progress
+// asked to stop; throws as kandidatensuche does.
+std::optional<std::size_t> kandidatensucheMitAusgabe(const GeneratorState& g, const FormulaState& f,
+                                                     const Trefferausgabe& ausgabe,
+                                                     const SearchProgress& progress = {});
+
+// The mass of a hit with these counts: slot by slot, each sum rounded to Real48, exactly as
+// the search summed it.
+Real48 treffermasse(const Vielfache& vielfache, const std::uint8_t* anzahlen, int slotCount);
 
 // The texts of a hit as the hit list shows them.
 // Mass with 3 decimals in 9 characters and " : ": '   24.000 : '.

@@ -72,7 +72,7 @@ void spektrumwerte(SpectrumState& s) {
     }
 }
 
-void ausrichten(SpectrumState& s, const Peaktabelle& peaktabelle) {
+Ausrichtung ausrichten(SpectrumState& s, const Peaktabelle& peaktabelle) {
     spektrumwerte(s);
     s.vergleichexp.fill(peak{});
     s.vergleichsim.fill(peak{});
@@ -120,20 +120,32 @@ void ausrichten(SpectrumState& s, const Peaktabelle& peaktabelle) {
         }
         if (i == rc) baseCalculated = b;
     }
-    rows = std::max({rows, lastObserved, lastCalculated});
+
+    // The shift moves the lighter-based column down by |d| rows, and its last peak with it:
+    // the rows reach as far as the shifted column does (Cl2 against 66, 68, 70 has its
+    // calculated peaks on rows 5, 7 and 9, not only up to the index estimate 5).
+    const long double d = baseObserved - baseCalculated;
+    const long double observedDown = d > 0 ? 0 : -d;
+    const long double calculatedDown = d > 0 ? d : 0;
+    rows = std::max({rows, lastObserved + observedDown, lastCalculated + calculatedDown});
     s.vergleichzeilen = rows > kAlignedRows ? kAlignedRows : static_cast<std::int32_t>(rows);
 
-    // Shift the lighter-based column down until the base peaks share a row.
-    const long double d = baseObserved - baseCalculated;
     for (int i = 1; i <= s.vergleichzeilen; ++i) {
-        if (d > 0) {
-            s.vergleichexp[i] = binAt(s.expbins, i);
-            s.vergleichsim[i] = binAt(s.simbins, i - d);
-        } else {
-            s.vergleichsim[i] = binAt(s.simbins, i);
-            s.vergleichexp[i] = binAt(s.expbins, i + d);
-        }
+        s.vergleichexp[i] = binAt(s.expbins, i - observedDown);
+        s.vergleichsim[i] = binAt(s.simbins, i - calculatedDown);
     }
+
+    // Whatever lands beyond the last row takes no part in the table, the plot or the sum.
+    Ausrichtung out;
+    for (int i = 1; i <= nb; ++i) {
+        const long double a = position(s.beobachtet[i].masse, m1);
+        if (a > 0 && a + observedDown > kAlignedRows) out.beobachtetAusserhalb.push_back(i);
+    }
+    for (int i = 1; i <= nc; ++i) {
+        const long double b = position(peaktabelle[i].masse, c1);
+        if (b > 0 && b + calculatedDown > kAlignedRows) out.berechnetAusserhalb.push_back(i);
+    }
+    return out;
 }
 
 long double abweichung(const SpectrumState& s) {

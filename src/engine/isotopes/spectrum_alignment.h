@@ -6,6 +6,7 @@
 // the squared differences of the aligned abundances.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/real48.h"
 #include "core/table.h"
@@ -55,16 +56,28 @@ void removeObservedPeak(SpectrumState& s, int k);
 // the mean rounded to Real48.
 void spektrumwerte(SpectrumState& s);
 
+// What an alignment could not place: the peaks whose row would lie beyond the 250th. They
+// take no part in the aligned columns, the plot or the sum, so the caller reports them.
+struct Ausrichtung {
+    std::vector<int> beobachtetAusserhalb;  // entries of beobachtet (1-based), in list order
+    std::vector<int> berechnetAusserhalb;   // entries of the peak table (1-based)
+
+    bool vollstaendig() const {
+        return beobachtetAusserhalb.empty() && berechnetAusserhalb.empty();
+    }
+};
+
 // Lines beobachtet up with the calculated pattern, row by row, into vergleichexp and
 // vergleichsim. Nominal positions are Round(masse - first masse) + 1, halves to the even
 // neighbour (a peak 2.5 above the first lands on position 3, one 3.5 above on 5); a later
 // entry on the same position replaces the earlier one; an entry lighter than its list's
-// first one is left out.
+// first one is left out. The column whose base peak lies higher moves down until the base
+// peaks share a row, and the rows reach down to the last peak of either column as it
+// stands after that shift.
 //
-// The tables keep their sizes: a position beyond the 300th is not stored and the rows stop
-// at the 250th, so a spectrum spread over more mass units than that shows the rows that
-// fit.
-void ausrichten(SpectrumState& s, const Peaktabelle& peaktabelle);
+// The tables keep their sizes: the rows stop at the 250th. Every peak whose row lies within
+// them takes part; the ones beyond are handed back.
+Ausrichtung ausrichten(SpectrumState& s, const Peaktabelle& peaktabelle);
 
 // The sum over all 250 rows of (observed - calculated)^2, each abundance rounded to Real48
 // and the sum rounded to Real48 after every addition. 0 is a perfect fit.

@@ -6,6 +6,7 @@
 // where Y(z) is the product of the yields of lines 1..z.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,12 +37,17 @@ struct substanz {
 using Ansatz = Table<substanz, kBatchSize, 1>;
 
 struct ReactionState {
+    ReactionState() { ausbeute.fill(Real48(1.0L)); }
+
     Table<ShortString<kMaxLineLength>, kReactionLines, 1> zeilentext;  // Latin-1
     Ansatz ansatz;
     Ansatz altansatz;                        // the batch before the last evaluation
-    Table<Real48, kYieldCount, 1> ausbeute;  // yield of each line as a fraction
+    Table<Real48, kYieldCount, 1> ausbeute;  // yield of each line as a fraction, 1.0 at start
     Real48 sollmenge;                        // the amount typed into the "Molmenge" row
     std::int32_t bezug = 0;                  // anchor chosen by uebernehmen, 1..64
+    // The position of the substance a new yield rescales the batch from ("a&kt. Pos.:"),
+    // as the planner grid's column or as typed; none while the field holds no number.
+    std::optional<std::int32_t> aktpos = 0;
     // Pieces of the lines that found no place in the 64 entries at the last zerlegen.
     int ausgelassen = 0;
 };

@@ -10,37 +10,24 @@
 #include "widgets/qt_text.h"
 #include "elements/element_page.h"
 #include "elements/picker_window.h"
-#include "ui_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using molarix::test::shownErrors;
 
 namespace {
 
-// The program started on a working folder holding table as its PSE.DAT, the "&PSE" page
-// in front with the focus in its number field (so the picker is up) and the main window
-// active. Test functions check the activation with qWaitForWindowActive.
-struct Program {
-    explicit Program(const PseTabelle& table) {
-        folder.writePse(table);
-        windows = createWindows();
-        f = windows->form1.get();
-        page = f->PSE_Sheet;
-        f->show();
-        f->PageControl1->setCurrentWidget(page);
-        page->OZ_edit->setFocus(Qt::TabFocusReason);
+// The shared start, then the "&PSE" page in front with the focus in its number field (so
+// the picker is up) and the main window active.
+struct Program : test::Program {
+    explicit Program(const PseTabelle& table) : test::Program(table) {
+        main.PageControl1->setCurrentWidget(page.page);
+        page.OZ_edit->setFocus(Qt::TabFocusReason);
         // The offscreen platform activates every window it shows, the picker too; on a
         // desktop the picker comes up without taking the activation.
         QApplication::processEvents();
         f->activateWindow();
     }
-    ElementState& st() { return f->state().elemente; }
-    elementdaten& record(int i) { return st().pse[i]; }
-
-    test::WorkFolder folder;
-    std::unique_ptr<AllWindows> windows;
-    TForm1* f;
-    ElementPage* page;
 };
 
 // Enters the field by keyboard (its text selected) and types keys.
@@ -80,12 +67,12 @@ private slots:
     void startShowsElementOne() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("1 "));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" H"));
-        QCOMPARE(p.page->mass_Edit->maskedText(), QStringLiteral("  1.008000"));
-        QCOMPARE(p.page->Isotopen_zahl->maskedText(), QStringLiteral("2 "));
-        QCOMPARE(gridRow(p.page->PSE_GRID, 2), (QStringList{"2", "  2.014102", "0.00011500"}));
-        QCOMPARE(gridRow(p.page->PSE_GRID, 3), (QStringList{"", "", ""}));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("1 "));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" H"));
+        QCOMPARE(p.page.mass_Edit->maskedText(), QStringLiteral("  1.008000"));
+        QCOMPARE(p.page.Isotopen_zahl->maskedText(), QStringLiteral("2 "));
+        QCOMPARE(gridRow(p.page.PSE_GRID, 2), (QStringList{"2", "  2.014102", "0.00011500"}));
+        QCOMPARE(gridRow(p.page.PSE_GRID, 3), (QStringList{"", "", ""}));
         QCOMPARE(int{p.st().aktuelles_element}, 1);
     }
 
@@ -94,17 +81,17 @@ private slots:
     void typingANumberShowsItAndEndsTakeOver() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);  // "Ü&bernehmen" on element 1
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);  // "Ü&bernehmen" on element 1
         QVERIFY(p.st().uebernahme);
         const PseTabelle before = p.st().pse;
-        typeInto(p.page->OZ_edit, QStringLiteral("17"));
+        typeInto(p.page.OZ_edit, QStringLiteral("17"));
         QVERIFY(!p.st().uebernahme);
         QCOMPARE(int{p.st().aktuelles_element}, 17);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("17"));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("Cl"));
-        QCOMPARE(p.page->mass_Edit->maskedText(), QStringLiteral(" 35.450000"));
-        QCOMPARE(gridRow(p.page->PSE_GRID, 1), (QStringList{"35", " 34.968853", "0.75760000"}));
-        QCOMPARE(gridRow(p.page->PSE_GRID, 2), (QStringList{"37", " 36.965903", "0.24240000"}));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("17"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Cl"));
+        QCOMPARE(p.page.mass_Edit->maskedText(), QStringLiteral(" 35.450000"));
+        QCOMPARE(gridRow(p.page.PSE_GRID, 1), (QStringList{"35", " 34.968853", "0.75760000"}));
+        QCOMPARE(gridRow(p.page.PSE_GRID, 2), (QStringList{"37", " 36.965903", "0.24240000"}));
         QVERIFY(p.st().pse == before);
     }
 
@@ -119,18 +106,18 @@ private slots:
         QFETCH(bool, typeZero);
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("6"));
+        typeInto(p.page.OZ_edit, QStringLiteral("6"));
         if (typeZero) {
-            typeInto(p.page->OZ_edit, QStringLiteral("0"));
+            typeInto(p.page.OZ_edit, QStringLiteral("0"));
         } else {
-            p.page->OZ_edit->setFocus(Qt::TabFocusReason);
-            p.page->OZ_edit->selectAll();
-            QTest::keyClick(p.page->OZ_edit, Qt::Key_Delete);
+            p.page.OZ_edit->setFocus(Qt::TabFocusReason);
+            p.page.OZ_edit->selectAll();
+            QTest::keyClick(p.page.OZ_edit, Qt::Key_Delete);
         }
         QCOMPARE(int{p.st().aktuelles_element}, 0);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" C"));  // nothing shown
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" C"));  // nothing shown
         const elementdaten carbon = p.record(6);
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QCOMPARE(p.record(0).symbol.str(), std::string(" C"));
         QVERIFY(p.record(0).atommasse == Real48(12.011L));
         QCOMPARE(int{p.record(0).isotopenzahl}, 2);
@@ -145,31 +132,31 @@ private slots:
         table[100].symbol.assign("Fm");
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("99"));
-        QTest::mouseClick(p.page->Weiter, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("99"));
+        QTest::mouseClick(p.page.Weiter, Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 100);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("Fm"));
-        QTest::mouseClick(p.page->Weiter, Qt::LeftButton);
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Fm"));
+        QTest::mouseClick(p.page.Weiter, Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 1);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" H"));
-        QTest::mouseClick(p.page->Zurueck, Qt::LeftButton);
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" H"));
+        QTest::mouseClick(p.page.Zurueck, Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 100);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("100"));
-        QTest::mouseClick(p.page->Weiter, Qt::LeftButton);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" H"));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("100"));
+        QTest::mouseClick(p.page.Weiter, Qt::LeftButton);
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" H"));
         QVERIFY(shownErrors().isEmpty());
 
-        typeInto(p.page->OZ_edit, QStringLiteral("0"));
-        QTest::mouseClick(p.page->Zurueck, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("0"));
+        QTest::mouseClick(p.page.Zurueck, Qt::LeftButton);
         QCOMPARE(shownErrors(), QStringList{QStringLiteral("Integer-Überlauf")});
         QCOMPARE(int{p.st().aktuelles_element}, 255);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("0 "));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" H"));
-        QTest::mouseClick(p.page->Weiter, Qt::LeftButton);
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("0 "));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" H"));
+        QTest::mouseClick(p.page.Weiter, Qt::LeftButton);
         QCOMPARE(shownErrors().size(), 2);
         QCOMPARE(shownErrors().last(), QStringLiteral("Integer-Überlauf"));
         QCOMPARE(int{p.st().aktuelles_element}, 0);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("0 "));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("0 "));
     }
 
     // Leaving the count field fills rows 1..n with "0" placeholders and empties the rest;
@@ -188,15 +175,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         const elementdaten hydrogen = p.record(1);
         if (count.isEmpty()) {
-            p.page->Isotopen_zahl->setFocus(Qt::TabFocusReason);
+            p.page.Isotopen_zahl->setFocus(Qt::TabFocusReason);
         } else {
-            typeInto(p.page->Isotopen_zahl, count);
+            typeInto(p.page.Isotopen_zahl, count);
         }
-        QTest::keyClick(p.page->Isotopen_zahl, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page->PSE_GRID));
+        QTest::keyClick(p.page.Isotopen_zahl, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page.PSE_GRID));
         for (int row = 1; row <= 10; ++row) {
             const QString expected = row <= zeroRows ? QStringLiteral("0") : QString();
-            QCOMPARE(gridRow(p.page->PSE_GRID, row), (QStringList{expected, expected, expected}));
+            QCOMPARE(gridRow(p.page.PSE_GRID, row), (QStringList{expected, expected, expected}));
         }
         QVERIFY(p.record(1) == hydrogen);
     }
@@ -209,21 +196,21 @@ private slots:
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
 
-        typeInto(p.page->OZ_edit, QStringLiteral("8"));
-        typeInto(p.page->mass_Edit, QStringLiteral("16"));
-        typeInto(p.page->Isotopen_zahl, QStringLiteral("0"));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("8"));
+        typeInto(p.page.mass_Edit, QStringLiteral("16"));
+        typeInto(p.page.Isotopen_zahl, QStringLiteral("0"));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QCOMPARE(static_cast<long double>(p.record(8).atommasse), 16.0L);
         QCOMPARE(int{p.record(8).isotopenzahl}, 0);
         for (int j = 1; j <= 10; ++j) QVERIFY(p.record(8).isotope[j] == table[8].isotope[j]);
 
-        typeInto(p.page->OZ_edit, QStringLiteral("17"));
-        typeInto(p.page->Isotopen_zahl, QStringLiteral("3"));
-        QTest::keyClick(p.page->Isotopen_zahl, Qt::Key_Tab);  // rows 1..3 become "0"
-        typeIntoCell(p.page->PSE_GRID, 1, 3, QStringLiteral("36"));
-        typeIntoCell(p.page->PSE_GRID, 2, 3, QStringLiteral("35.968"));
-        typeIntoCell(p.page->PSE_GRID, 3, 3, QStringLiteral("0.25"));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("17"));
+        typeInto(p.page.Isotopen_zahl, QStringLiteral("3"));
+        QTest::keyClick(p.page.Isotopen_zahl, Qt::Key_Tab);  // rows 1..3 become "0"
+        typeIntoCell(p.page.PSE_GRID, 1, 3, QStringLiteral("36"));
+        typeIntoCell(p.page.PSE_GRID, 2, 3, QStringLiteral("35.968"));
+        typeIntoCell(p.page.PSE_GRID, 3, 3, QStringLiteral("0.25"));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         const elementdaten& cl = p.record(17);
         QCOMPARE(int{cl.isotopenzahl}, 3);
         QCOMPARE(cl.isotope[1].massenzahl, 0);  // the placeholders of rows 1 and 2
@@ -232,7 +219,7 @@ private slots:
         QVERIFY(cl.isotope[3].masse == Real48(35.968L));
         QCOMPARE(static_cast<long double>(cl.isotope[3].haeufigkeit), 0.25L);
         QVERIFY(cl.isotope[4] == table[17].isotope[4]);
-        QCOMPARE(gridRow(p.page->PSE_GRID, 4), (QStringList{"", "", ""}));
+        QCOMPARE(gridRow(p.page.PSE_GRID, 4), (QStringList{"", "", ""}));
     }
 
     // In take-over mode a click into the grid takes the typed cell over; '0.5' comes back
@@ -240,12 +227,12 @@ private slots:
     void abundanceTypedAsHalfComesBackFormatted() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
-        typeIntoCell(p.page->PSE_GRID, 3, 2, QStringLiteral("0.5"));
-        QCOMPARE(cell(p.page->PSE_GRID, 3, 2), QStringLiteral("0.5"));
-        clickCell(p.page->PSE_GRID, 1, 1);
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
+        typeIntoCell(p.page.PSE_GRID, 3, 2, QStringLiteral("0.5"));
+        QCOMPARE(cell(p.page.PSE_GRID, 3, 2), QStringLiteral("0.5"));
+        clickCell(p.page.PSE_GRID, 1, 1);
         QCOMPARE(static_cast<long double>(p.record(1).isotope[2].haeufigkeit), 0.5L);
-        QCOMPARE(cell(p.page->PSE_GRID, 3, 2), QStringLiteral("0.50000000"));
+        QCOMPARE(cell(p.page.PSE_GRID, 3, 2), QStringLiteral("0.50000000"));
     }
 
     // In take-over mode a changed symbol is written at once, a typed mass when the field
@@ -253,28 +240,28 @@ private slots:
     void takeOverModeWritesEachEdit() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("17"));
-        typeInto(p.page->Sy_Edit, QStringLiteral("Cm"));
-        QTest::keyClick(p.page->Sy_Edit, Qt::Key_Tab);
+        typeInto(p.page.OZ_edit, QStringLiteral("17"));
+        typeInto(p.page.Sy_Edit, QStringLiteral("Cm"));
+        QTest::keyClick(p.page.Sy_Edit, Qt::Key_Tab);
         QCOMPARE(p.record(17).symbol.str(), std::string("Cl"));  // browsing
 
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QCOMPARE(p.record(17).symbol.str(), std::string("Cm"));
-        typeInto(p.page->Sy_Edit, QStringLiteral("Cl"));
+        typeInto(p.page.Sy_Edit, QStringLiteral("Cl"));
         QCOMPARE(p.record(17).symbol.str(), std::string("Cl"));
-        typeInto(p.page->mass_Edit, QStringLiteral("35.5"));
+        typeInto(p.page.mass_Edit, QStringLiteral("35.5"));
         QVERIFY(p.record(17).atommasse == Real48(35.45L));  // not yet left
-        QTest::keyClick(p.page->mass_Edit, Qt::Key_Tab);
+        QTest::keyClick(p.page.mass_Edit, Qt::Key_Tab);
         QCOMPARE(static_cast<long double>(p.record(17).atommasse), 35.5L);
-        QCOMPARE(p.page->mass_Edit->maskedText(), QStringLiteral(" 35.500000"));
+        QCOMPARE(p.page.mass_Edit->maskedText(), QStringLiteral(" 35.500000"));
     }
 
     void checkShowsTheFirstInconsistentElement() {
         PseTabelle table = test::fixtureTable();
         Program consistent(table);
         QVERIFY(QTest::qWaitForWindowActive(consistent.f));
-        typeInto(consistent.page->OZ_edit, QStringLiteral("17"));
-        QTest::mouseClick(consistent.page->Check1, Qt::LeftButton);
+        typeInto(consistent.page.OZ_edit, QStringLiteral("17"));
+        QTest::mouseClick(consistent.page.Check1, Qt::LeftButton);
         QCOMPARE(int{consistent.st().aktuelles_element}, 17);
         QVERIFY(!consistent.windows->form6->isVisible());
         consistent.f->close();
@@ -284,13 +271,13 @@ private slots:
         table[17].isotope[2].haeufigkeit = 0.3L;
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("17"));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);  // take-over mode on
-        QTest::mouseClick(p.page->Check1, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("17"));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);  // take-over mode on
+        QTest::mouseClick(p.page.Check1, Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 8);
         QVERIFY(!p.st().uebernahme);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" O"));
-        QCOMPARE(cell(p.page->PSE_GRID, 3, 3), QStringLiteral("0.01205000"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" O"));
+        QCOMPARE(cell(p.page.PSE_GRID, 3, 3), QStringLiteral("0.01205000"));
         QVERIFY(p.windows->form6->isVisible());
         QVERIFY(shownErrors().isEmpty());
     }
@@ -298,10 +285,10 @@ private slots:
     void saveWritesTheTableAndLoadReportsFileErrors() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("6"));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
-        typeInto(p.page->Sy_Edit, QStringLiteral("Xy"));
-        QTest::mouseClick(p.page->Speichern1, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("6"));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
+        typeInto(p.page.Sy_Edit, QStringLiteral("Xy"));
+        QTest::mouseClick(p.page.Speichern1, Qt::LeftButton);
         QFile file(QStringLiteral("PSE.DAT"));
         QCOMPARE(file.size(), qint64(20812));
         PseTabelle onDisk;
@@ -311,9 +298,9 @@ private slots:
         QCOMPARE(onDisk[6].symbol.str(), std::string("Xy"));
 
         QVERIFY(file.remove());
-        QTest::mouseClick(p.page->Laden1, Qt::LeftButton);
+        QTest::mouseClick(p.page.Laden1, Qt::LeftButton);
         QCOMPARE(shownErrors(), QStringList{QStringLiteral("Datei nicht gefunden")});
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("Xy"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Xy"));
     }
 
     // Regression: after "&Laden" the page showed the texts of before the load, and take-over
@@ -321,19 +308,19 @@ private slots:
     void loadShowsTheLoadedRecordAndEndsTakeOver() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("6"));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
-        typeInto(p.page->Sy_Edit, QStringLiteral("Xy"));
-        typeInto(p.page->Isotopen_zahl, QStringLiteral("1"));
+        typeInto(p.page.OZ_edit, QStringLiteral("6"));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
+        typeInto(p.page.Sy_Edit, QStringLiteral("Xy"));
+        typeInto(p.page.Isotopen_zahl, QStringLiteral("1"));
         QCOMPARE(p.record(6).symbol.str(), std::string("Xy"));
 
-        QTest::mouseClick(p.page->Laden1, Qt::LeftButton);
+        QTest::mouseClick(p.page.Laden1, Qt::LeftButton);
         QVERIFY(!p.st().uebernahme);
         QCOMPARE(p.record(6).symbol.str(), std::string(" C"));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" C"));
-        QCOMPARE(p.page->Isotopen_zahl->maskedText(), QStringLiteral("2 "));
-        QCOMPARE(gridRow(p.page->PSE_GRID, 2), (QStringList{"13", " 13.003355", "0.01070000"}));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" C"));
+        QCOMPARE(p.page.Isotopen_zahl->maskedText(), QStringLiteral("2 "));
+        QCOMPARE(gridRow(p.page.PSE_GRID, 2), (QStringList{"13", " 13.003355", "0.01070000"}));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QCOMPARE(p.record(6).symbol.str(), std::string(" C"));
         QCOMPARE(int{p.record(6).isotopenzahl}, 2);
         QCOMPARE(p.record(6).isotope[2].massenzahl, 13);
@@ -344,11 +331,11 @@ private slots:
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         const isotop old = p.record(1).isotope[2];
-        typeInto(p.page->Sy_Edit, QStringLiteral(" D"));
-        typeIntoCell(p.page->PSE_GRID, 1, 2, QStringLiteral("3"));
-        typeIntoCell(p.page->PSE_GRID, 2, 2, QStringLiteral("1E39"));
-        typeIntoCell(p.page->PSE_GRID, 3, 2, QStringLiteral("0.1"));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        typeInto(p.page.Sy_Edit, QStringLiteral(" D"));
+        typeIntoCell(p.page.PSE_GRID, 1, 2, QStringLiteral("3"));
+        typeIntoCell(p.page.PSE_GRID, 2, 2, QStringLiteral("1E39"));
+        typeIntoCell(p.page.PSE_GRID, 3, 2, QStringLiteral("0.1"));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QCOMPARE(shownErrors(), QStringList{QStringLiteral("Überlauf bei Gleitkomma-Operation")});
         const elementdaten& h = p.record(1);
         QCOMPARE(h.symbol.str(), std::string(" D"));
@@ -357,7 +344,7 @@ private slots:
         QCOMPARE(h.isotope[2].massenzahl, 3);
         QVERIFY(h.isotope[2].masse == old.masse);
         QVERIFY(h.isotope[2].haeufigkeit == old.haeufigkeit);
-        QCOMPARE(cell(p.page->PSE_GRID, 2, 2), QStringLiteral("1E39"));  // not shown again
+        QCOMPARE(cell(p.page.PSE_GRID, 2, 2), QStringLiteral("1E39"));  // not shown again
     }
 
     // Regression: "H" typed into the first of the two positions was stored as "H ", a
@@ -366,16 +353,16 @@ private slots:
         PseTabelle table = test::fixtureTable();
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("7"));
-        typeInto(p.page->Sy_Edit, QStringLiteral("N"));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("N "));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("7"));
+        typeInto(p.page.Sy_Edit, QStringLiteral("N"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("N "));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QCOMPARE(p.record(7).symbol.str(), std::string(" N"));
         // In take-over mode the second letter of a symbol typed from the first position
         // still lands in the second position.
-        typeInto(p.page->Sy_Edit, QStringLiteral("Ne"));
+        typeInto(p.page.Sy_Edit, QStringLiteral("Ne"));
         QCOMPARE(p.record(7).symbol.str(), std::string("Ne"));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("Ne"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Ne"));
     }
 
     // Regression: a count above 10 was stored unchecked, and everything reading the
@@ -383,12 +370,12 @@ private slots:
     void isotopeCountAboveTenIsTakenOverAsTen() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("6"));
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
-        typeInto(p.page->Isotopen_zahl, QStringLiteral("12"));
+        typeInto(p.page.OZ_edit, QStringLiteral("6"));
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
+        typeInto(p.page.Isotopen_zahl, QStringLiteral("12"));
         QCOMPARE(int{p.record(6).isotopenzahl}, 10);
-        QCOMPARE(p.page->Isotopen_zahl->maskedText(), QStringLiteral("10"));
-        QCOMPARE(gridRow(p.page->PSE_GRID, 10), (QStringList{"0", "  0.000000", "0.00000000"}));
+        QCOMPARE(p.page.Isotopen_zahl->maskedText(), QStringLiteral("10"));
+        QCOMPARE(gridRow(p.page.PSE_GRID, 10), (QStringList{"0", "  0.000000", "0.00000000"}));
     }
 
     // Regression: a record above 99 written into the two-position number field came out as
@@ -400,20 +387,20 @@ private slots:
         table[120].symbol.assign("Lr");  // put there by "Eingabe Ordnungszahl"
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        typeInto(p.page->OZ_edit, QStringLiteral("99"));
-        QTest::mouseClick(p.page->Weiter, Qt::LeftButton);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("100"));
+        typeInto(p.page.OZ_edit, QStringLiteral("99"));
+        QTest::mouseClick(p.page.Weiter, Qt::LeftButton);
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("100"));
         QCOMPARE(int{p.st().aktuelles_element}, 100);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("Fm"));
-        QTest::mouseClick(p.windows->form5->Button[103], Qt::LeftButton);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("120"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Fm"));
+        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 103), Qt::LeftButton);
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("120"));
         QCOMPARE(int{p.st().aktuelles_element}, 120);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("Lr"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Lr"));
         // Typing goes back to two positions: records above 99 are not chosen by typing.
-        typeInto(p.page->OZ_edit, QStringLiteral("17"));
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("17"));
-        QCOMPARE(p.page->OZ_edit->positions(), 2);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral("Cl"));
+        typeInto(p.page.OZ_edit, QStringLiteral("17"));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("17"));
+        QCOMPARE(p.page.OZ_edit->positions(), 2);
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Cl"));
     }
 
     // Regression: a current number beyond the table (121 after "&Weiter" from 120, 255
@@ -423,18 +410,18 @@ private slots:
         table[120].symbol.assign("Lr");
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        QTest::mouseClick(p.windows->form5->Button[103], Qt::LeftButton);
-        QTest::mouseClick(p.page->Weiter, Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 103), Qt::LeftButton);
+        QTest::mouseClick(p.page.Weiter, Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 121);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("120"));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("120"));
         const PseTabelle before = p.st().pse;
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QVERIFY(p.st().pse == before);
 
-        typeInto(p.page->OZ_edit, QStringLiteral("0"));
-        QTest::mouseClick(p.page->Zurueck, Qt::LeftButton);
+        typeInto(p.page.OZ_edit, QStringLiteral("0"));
+        QTest::mouseClick(p.page.Zurueck, Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 255);
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
         QVERIFY(p.st().pse == before);
         QCOMPARE(shownErrors(), QStringList{QStringLiteral("Integer-Überlauf")});
     }

@@ -14,36 +14,23 @@
 #include "elements/element_page.h"
 #include "formula/molecule_page.h"
 #include "isotopes/comparison_page.h"
-#include "ui_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using molarix::test::shownErrors;
 
 namespace {
 
-struct Program {
-    explicit Program(const PseTabelle& table) {
-        folder.writePse(table);
-        windows = createWindows();
-        f = windows->form1.get();
-        page = f->PSE_Sheet;
-        f->show();
-        f->activateWindow();
-    }
-    ElementState& st() { return f->state().elemente; }
+struct Program : test::Program {
+    using test::Program::Program;
     // Clicks into the number field, which brings the picker up, and makes the main window
     // the active one again: the offscreen platform activates every window it shows.
     void enterPage() {
-        f->PageControl1->setCurrentWidget(page);
-        QTest::mouseClick(page->OZ_edit, Qt::LeftButton);
+        main.PageControl1->setCurrentWidget(page.page);
+        QTest::mouseClick(page.OZ_edit, Qt::LeftButton);
         QApplication::processEvents();
         f->activateWindow();
     }
-
-    test::WorkFolder folder;
-    std::unique_ptr<AllWindows> windows;
-    TForm1* f;
-    ElementPage* page;
 };
 
 // The period an element stands in: each period ends with its noble gas.
@@ -65,12 +52,12 @@ private slots:
         QCOMPARE(picker.windowTitle(), QStringLiteral("Periodensystem der Elemente"));
         QVERIFY(!(picker.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(picker.size(), QSize(370, 235));
-        QCOMPARE(picker.Label1->text(), QStringLiteral("Periodensystem der chemischen Elemente"));
+        QCOMPARE(test::control<QLabel>(&picker, "Label1")->text(), QStringLiteral("Periodensystem der chemischen Elemente"));
         const auto buttons = picker.findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 103);
-        QCOMPARE(picker.Button[6]->text(), QStringLiteral("C"));
-        QCOMPARE(picker.Button[53]->text(), QStringLiteral("J"));
-        QCOMPARE(picker.Button[103]->text(), QStringLiteral("Lr"));
+        QCOMPARE(test::pickerButton(&picker, 6)->text(), QStringLiteral("C"));
+        QCOMPARE(test::pickerButton(&picker, 53)->text(), QStringLiteral("J"));
+        QCOMPARE(test::pickerButton(&picker, 103)->text(), QStringLiteral("Lr"));
 
         // Columns of whole groups, and the two rows below, which run from the column of
         // group 4 to that of group 17.
@@ -87,12 +74,12 @@ private slots:
             {339, {2, 10, 18, 36, 54, 86}},       // noble gases
         };
         for (const auto& c : columns) {
-            for (int z : c.elements) QCOMPARE(picker.Button[z]->x(), c.left);
+            for (int z : c.elements) QCOMPARE(test::pickerButton(&picker, z)->x(), c.left);
         }
         const int rowTop[] = {0, 27, 46, 66, 85, 104, 124, 143};
         QSet<QPoint> places;
         for (int z = 1; z <= 103; ++z) {
-            QPushButton* b = picker.Button[z];
+            QPushButton* b = test::pickerButton(&picker, z);
             QCOMPARE(b->objectName(), QStringLiteral("Button%1").arg(z));
             const bool lanthanoid = z >= 58 && z <= 71, actinoid = z >= 90;
             const int top = lanthanoid ? 182 : actinoid ? 202 : rowTop[periodOf(z)];
@@ -110,13 +97,13 @@ private slots:
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         TForm5* picker = p.windows->form5.get();
-        p.f->PageControl1->setCurrentWidget(p.page);
+        p.main.PageControl1->setCurrentWidget(p.page.page);
         QVERIFY(!picker->isVisible());
         p.enterPage();
         QVERIFY(picker->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        QTest::keyClick(p.page->OZ_edit, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page->Sy_Edit));
+        QTest::keyClick(p.page.OZ_edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page.Sy_Edit));
         QVERIFY(picker->isVisible());
 
         // Regression: activating another window moved the application's focus off the
@@ -126,10 +113,10 @@ private slots:
         QVERIFY(picker->isVisible());
         p.f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page->Sy_Edit));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.page.Sy_Edit));
         QVERIFY(picker->isVisible());
 
-        QTabBar* tabs = p.f->PageControl1->tabBar();
+        QTabBar* tabs = p.main.PageControl1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         QVERIFY(!picker->isVisible());
     }
@@ -142,24 +129,24 @@ private slots:
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         p.enterPage();
-        QTest::mouseClick(p.page->Button1, Qt::LeftButton);  // take-over mode on element 1
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);  // take-over mode on element 1
         const PseTabelle before = p.st().pse;
         TForm5* picker = p.windows->form5.get();
-        QTest::mouseClick(picker->Button[6], Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(picker, 6), Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 6);
         QVERIFY(!p.st().uebernahme);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("6 "));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" C"));
-        QCOMPARE(p.page->mass_Edit->maskedText(), QStringLiteral(" 12.011000"));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("6 "));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" C"));
+        QCOMPARE(p.page.mass_Edit->maskedText(), QStringLiteral(" 12.011000"));
         QVERIFY(p.st().pse == before);
-        QTest::mouseClick(picker->Button[53], Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(picker, 53), Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 53);
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" J"));
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" J"));
 
-        p.st().pse[106].symbol.assign(" C");  // as "Eingabe Ordnungszahl" would put it there
-        QTest::mouseClick(picker->Button[6], Qt::LeftButton);
+        p.record(106).symbol.assign(" C");  // as "Eingabe Ordnungszahl" would put it there
+        QTest::mouseClick(test::pickerButton(picker, 6), Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 106);
-        QCOMPARE(p.page->OZ_edit->maskedText(), QStringLiteral("106"));
+        QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("106"));
         QVERIFY(!p.windows->form9->isVisible());
     }
 
@@ -173,9 +160,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         p.enterPage();
         for (int z = 1; z <= 103; ++z) {
-            QTest::mouseClick(p.windows->form5->Button[z], Qt::LeftButton);
+            QTest::mouseClick(test::pickerButton(p.windows->form5.get(), z), Qt::LeftButton);
             QCOMPARE(int{p.st().aktuelles_element}, z);
-            QCOMPARE(p.page->OZ_edit->maskedText().trimmed(), QString::number(z));
+            QCOMPARE(p.page.OZ_edit->maskedText().trimmed(), QString::number(z));
         }
         QVERIFY(!p.windows->form9->isVisible());
         QVERIFY(shownErrors().isEmpty());
@@ -191,29 +178,29 @@ private slots:
         p.enterPage();
         TForm5* picker = p.windows->form5.get();
         TForm9* ask = p.windows->form9.get();
-        QTest::mouseClick(picker->Button[8], Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(picker, 8), Qt::LeftButton);
         QVERIFY(ask->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(ask));
-        QCOMPARE(ask->Label1->text(), QStringLiteral(" O"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ask->MaskEdit1));
+        QCOMPARE(test::control<QLabel>(ask, "Label1")->text(), QStringLiteral(" O"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(test::control<MaskEdit>(ask, "MaskEdit1")));
         QCOMPARE(int{p.st().aktuelles_element}, 1);  // the page shows what it showed
 
-        QTest::keyClicks(ask->MaskEdit1, QStringLiteral("8"));
+        QTest::keyClicks(test::control<MaskEdit>(ask, "MaskEdit1"), QStringLiteral("8"));
         // Another unknown symbol while the window is open: its label changes, the typed
         // number stays, and nothing was written yet.
-        QTest::mouseClick(picker->Button[7], Qt::LeftButton);
-        QCOMPARE(ask->Label1->text(), QStringLiteral(" N"));
-        QCOMPARE(ask->MaskEdit1->maskedText(), QStringLiteral("8  "));
+        QTest::mouseClick(test::pickerButton(picker, 7), Qt::LeftButton);
+        QCOMPARE(test::control<QLabel>(ask, "Label1")->text(), QStringLiteral(" N"));
+        QCOMPARE(test::control<MaskEdit>(ask, "MaskEdit1")->maskedText(), QStringLiteral("8  "));
         QVERIFY(p.st().pse[8].symbol.empty());
-        QTest::mouseClick(picker->Button[8], Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(picker, 8), Qt::LeftButton);
 
-        QTest::mouseClick(ask->Button1, Qt::LeftButton);
+        QTest::mouseClick(test::control<QPushButton>(ask, "Button1"), Qt::LeftButton);
         QVERIFY(!ask->isVisible());
         QCOMPARE(p.st().pse[8].symbol.str(), std::string(" O"));
-        QCOMPARE(p.page->Sy_Edit->maskedText(), QStringLiteral(" H"));  // nothing displayed
-        QTest::mouseClick(picker->Button[8], Qt::LeftButton);
+        QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" H"));  // nothing displayed
+        QTest::mouseClick(test::pickerButton(picker, 8), Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 8);
-        QCOMPARE(p.page->mass_Edit->maskedText(), QStringLiteral(" 15.999000"));
+        QCOMPARE(p.page.mass_Edit->maskedText(), QStringLiteral(" 15.999000"));
     }
 
     // The number typed into "Eingabe Ordnungszahl" names the record; an empty field is 0.
@@ -235,11 +222,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         p.enterPage();
         TForm9* ask = p.windows->form9.get();
-        QTest::mouseClick(p.windows->form5->Button[7], Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowActive(ask));
         const PseTabelle before = p.st().pse;
-        QTest::keyClicks(ask->MaskEdit1, typed);
-        QTest::mouseClick(ask->Button1, Qt::LeftButton);
+        QTest::keyClicks(test::control<MaskEdit>(ask, "MaskEdit1"), typed);
+        QTest::mouseClick(test::control<QPushButton>(ask, "Button1"), Qt::LeftButton);
         PseTabelle expected = before;
         if (record >= 0) expected[record].symbol.assign(" N");
         QVERIFY(p.st().pse == expected);
@@ -261,11 +248,11 @@ private slots:
         QFETCH(QString, target);
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        p.f->PageControl1->setCurrentWidget(p.f->TabSheet1);  // shown from "&Vergleich"
+        p.main.PageControl1->setCurrentWidget(p.main.TabSheet1);  // shown from "&Vergleich"
         QWidget* window;
         if (missingData) {
             p.windows->form7->showSymbol(QStringLiteral("Xx"));
-            QCOMPARE(p.windows->form7->Label1->text(), QStringLiteral("Xx"));
+            QCOMPARE(test::control<QLabel>(p.windows->form7.get(), "Label1")->text(), QStringLiteral("Xx"));
             window = p.windows->form7.get();
         } else {
             p.windows->form6->showMessage();
@@ -282,10 +269,128 @@ private slots:
         QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
         QVERIFY(!window->isVisible());
         if (missingData) {
-            QCOMPARE(p.f->PageControl1->currentWidget(), static_cast<QWidget*>(p.f->Molekel));
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.f->Molekel->Edit1));
+            QCOMPARE(p.main.PageControl1->currentWidget(), static_cast<QWidget*>(p.main.Molekel));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(test::MoleculeView(p.main.Molekel).Edit1));
         }
         QVERIFY(shownErrors().isEmpty());
+    }
+
+    // Enter and Return press the focused "OK", as Space does, in every message window.
+    void returnOrEnterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("window");  // 6 "Datenfehler", 7 "Fehlende Daten", 9 the prompt
+        for (int window : {6, 7, 9}) {
+            QTest::addRow("Return, %d", window) << int(Qt::Key_Return) << window;
+            QTest::addRow("Enter, %d", window) << int(Qt::Key_Enter) << window;
+        }
+    }
+    void returnOrEnterPressesTheFocusedButton() {
+        QFETCH(int, key);
+        QFETCH(int, window);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        QWidget* w = nullptr;
+        if (window == 6) {
+            p.windows->form6->showMessage();
+            w = p.windows->form6.get();
+        } else if (window == 7) {
+            p.windows->form7->showSymbol(QStringLiteral("Xx"));
+            w = p.windows->form7.get();
+        } else {
+            p.enterPage();
+            QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
+            w = p.windows->form9.get();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* ok = test::control<QPushButton>(w, "Button1");
+        ok->setFocus();
+        QTest::keyClick(ok, static_cast<Qt::Key>(key));
+        QVERIFY(!w->isVisible());
+    }
+
+    // Typing a formula with an element without data at normal speed: "Fehlende Daten"
+    // comes up naming it, but the keys go on into the formula field, and the main window
+    // keeps the keyboard. Activated by the user, the window has the focus on "OK".
+    void missingDataNeverTakesTheKeyboardWhileTyping_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addRow("Molekel") << QStringLiteral("Molekel") << QStringLiteral("Edit1");
+        QTest::addRow("Vergleich") << QStringLiteral("TabSheet1") << QStringLiteral("Edit2");
+    }
+    void missingDataNeverTakesTheKeyboardWhileTyping() {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        auto* pageWidget = test::control<QWidget>(p.f, page);
+        auto* edit = test::control<QLineEdit>(pageWidget, field);
+        p.main.PageControl1->setCurrentWidget(pageWidget);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        TForm7* missing = p.windows->form7.get();
+        for (QChar c : QStringLiteral("MgCl2")) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::qWait(30);  // a quick typist
+        }
+        QCOMPARE(edit->text(), QStringLiteral("MgCl2"));
+        QVERIFY(missing->isVisible());
+        QCOMPARE(test::control<QLabel>(missing, "Label1")->text(), QStringLiteral("Mg"));
+        QTRY_VERIFY(p.f->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        // Later the user turns to the window: it takes the focus onto "OK".
+        QTest::qWait(300);
+        missing->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(missing));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+    }
+
+    // "OK" in "Fehlende Daten" shown from "&Vergleich": the focus goes into the "&Molekel"
+    // formula, which enters that page (the plot window comes up as "Molpeak"), and the
+    // formula, still without data, brings the window up again, every time.
+    void missingDataComesBackAndOkEntersTheMoleculePage() {
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        test::ComparisonView v(p.main.TabSheet1);
+        p.main.PageControl1->setCurrentWidget(v.page);
+        QTest::mouseClick(v.Edit2, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        TForm7* missing = p.windows->form7.get();
+        for (const char* formula : {"CX", "CXH"}) {
+            v.Edit2->setFocus();
+            v.Edit2->clear();
+            QTest::keyClicks(v.Edit2, formula);
+            QVERIFY(missing->isVisible());
+            missing->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(missing));
+            QTest::keyClick(test::control<QPushButton>(missing, "Button1"), Qt::Key_Return);
+            test::MoleculeView m(p.main.Molekel);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.Edit1));
+            QCOMPARE(m.Edit1->text(), QString::fromLatin1(formula));
+            QVERIFY(p.windows->form12->isVisible());
+            QCOMPARE(p.windows->form12->windowTitle(), QStringLiteral("Molpeak"));
+            QVERIFY(missing->isVisible());  // "X" still has no data
+            missing->hide();
+            p.main.PageControl1->setCurrentWidget(v.page);
+            QTest::mouseClick(v.Edit2, Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowActive(p.f));
+        }
+    }
+
+    // The picker and "Eingabe Ordnungszahl" have no close box, and a window manager's
+    // request to close them is refused.
+    void pickerAndPromptRefuseToClose() {
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.enterPage();
+        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
+        for (QWidget* w : {static_cast<QWidget*>(p.windows->form5.get()),
+                           static_cast<QWidget*>(p.windows->form9.get())}) {
+            QVERIFY(w->isVisible());
+            QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+            QVERIFY(!w->close());
+            QVERIFY(w->isVisible());
+        }
     }
 };
 

@@ -13,7 +13,7 @@
 #include "elements/missing_data_window.h"
 #include "formula/molecule_page.h"
 #include "isotopes/comparison_page.h"
-#include "spectrum_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using namespace molarix::test;
@@ -73,9 +73,9 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
         const std::pair<const char*, const char*> steps[] = {
             {"H", " 1:   1.008  100.000000"},
             {"2", " 1:   2.016  100.000000"},
@@ -100,9 +100,9 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
         QTest::keyClicks(p.Edit1, "C6H5Br");
         const auto want = bruteForce(tableWithBromine(), {{6, 6}, {1, 5}, {35, 1}});
         std::map<int, double> got;
@@ -135,9 +135,9 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
 
         QTest::keyClicks(p.Edit1, "H2");
         const QStringList h2Grid = gridRow(p.StringGrid3, 1) + gridRow(p.StringGrid3, 3);
@@ -170,9 +170,9 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
         QTest::keyClicks(p.Edit1, "H2");
         QTest::mouseClick(p.Peak_Box->viewport(), Qt::LeftButton);
         QVERIFY(p.Peak_Box->hasFocus());
@@ -188,14 +188,14 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
         // 20 times "CH2" is 60 characters; the 61st, an 'O', falls away.
         const QString text = QString("CH2").repeated(20) + "O";
         p.Edit1->setText(text);
         QCOMPARE(p.Edit1->text(), text);
-        QCOMPARE(f.state().formel.formel.size(), size_t{60});
+        QCOMPARE(f.exchange->formel().size(), size_t{60});
         QCOMPARE(p.StringGrid3->columnCount(), 40);
         QCOMPARE(cell(p.StringGrid3, 39, 1), QStringLiteral("   H"));
         // 20 C and 40 H at 12.011 and 1.008.
@@ -205,17 +205,23 @@ class MoleculePageTest : public QObject {
     // The bar plot as the paint box draws it: two peaks at 100.0 and 102.0 give bars at
     // x = 26 and 133, ticks under them and the axis between, end points left out.
     void barPlotGeometryAndColours() {
+        // An element whose single atom gives just those two peaks.
+        PseTabelle table = tableWithBromine();
+        elementdaten& x = table[50];
+        x.symbol.assign("Sn");
+        x.atommasse = 100.8L;
+        x.isotopenzahl = 2;
+        x.isotope[1] = {100, Real48(100.0L), Real48(0.8L)};
+        x.isotope[2] = {102, Real48(102.0L), Real48(0.4L)};
         WorkFolder folder;
-        auto w = startProgram(folder);
+        auto w = startProgram(folder, table);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
         QCOMPARE(p.ShowMassPeak->size(), QSize(181, 165));
-        Peaktabelle& t = f.state().isotope.peaktabelle;
-        t.fill(peak{});
-        t[1] = peak{Real48(100.0L), 100.0L};
-        t[2] = peak{Real48(102.0L), 50.0L};
-        f.PageControl1->setCurrentWidget(&p);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
+        QTest::keyClicks(p.Edit1, "Sn");
+        QCOMPARE(p.Peak_Box->count(), 2);
         QTest::mouseClick(p.ShowMassPeak, Qt::LeftButton);  // a click redraws
         QCOMPARE(p.ShowMassPeak->drawnLines().size(), size_t{5});
         const QImage img = paintedImage(p.ShowMassPeak);
@@ -248,12 +254,12 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         QTest::keyClicks(v.Edit2, "Cl2");
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        QVERIFY(enterPage(f, p.page, p.Edit1));
         QCOMPARE(w->form12->windowTitle(), QStringLiteral("Molpeak"));
         QVERIFY(w->form12->isVisible());
         QVERIFY(p.Edit1->hasFocus());
@@ -261,20 +267,20 @@ class MoleculePageTest : public QObject {
         QCOMPARE(p.Peak_Box->count(), 3);  // 70, 72, 74
         // The alignment follows the new pattern, 70 to 74 in five rows, and the plot window
         // draws it: a calculated bar on rows 1, 3 and 5.
-        QCOMPARE(f.state().spektrum.vergleichzeilen, 5);
-        QTRY_COMPARE(linesOf(w->form12->PaintBox1, kBlue), 3);
+        QCOMPARE(f.TabSheet1->spektrum().vergleichzeilen, 5);
+        QTRY_COMPARE(linesOf(control<PaintBox>(w->form12.get(), "PaintBox1"), kBlue), 3);
         // Every change redraws the window at once: "Cl" has two peaks.
         QTest::keyClick(p.Edit1, Qt::Key_Backspace);
-        QCOMPARE(linesOf(w->form12->PaintBox1, kBlue), 2);
+        QCOMPARE(linesOf(control<PaintBox>(w->form12.get(), "PaintBox1"), kBlue), 2);
         QTest::keyClicks(p.Edit1, "2");
 
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         QVERIFY(!w->form12->isHidden());  // the comparison page has it shown again
         p.Peak_Box->clear();              // a recalculation would fill it again
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        QVERIFY(enterPage(f, p.page, p.Edit1));
         QCOMPARE(p.Peak_Box->count(), 0);
 
-        QVERIFY(enterPage(f, f.PageControl1->widget(3), f.findChild<QLineEdit*>("Edit5")));
+        QVERIFY(enterPage(f, f.PageControl1->widget(3), f->findChild<QLineEdit*>("Edit5")));
         QVERIFY(w->form12->isHidden());
     }
 
@@ -284,12 +290,12 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        MoleculePage& p = *f.Molekel;
-        QVERIFY(enterPage(f, &p, p.Edit1));
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
         QTest::keyClicks(p.Edit1, "ClXx");
         QVERIFY(w->form7->isVisible());
-        QCOMPARE(w->form7->Label1->text(), QStringLiteral("Xx"));
+        QCOMPARE(control<QLabel>(w->form7.get(), "Label1")->text(), QStringLiteral("Xx"));
         QCOMPARE(p.Peak_Box->count(), 2);  // the chlorine pattern alone
     }
 };

@@ -15,19 +15,19 @@
 #include "generator/fragment_page.h"
 #include "generator/hit_list_model.h"
 #include "isotopes/comparison_page.h"
-#include "spectrum_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using namespace molarix::test;
 
 namespace {
 
-QStringList rangeRow(const FragmentPage& p, int r) {
+QStringList rangeRow(const FragmentView& p, int r) {
     return {cell(p.StringGrid1, 0, r), cell(p.StringGrid1, 1, r), cell(p.StringGrid1, 2, r)};
 }
 
-QStringList hitRow(const FragmentPage& p, int r) {
-    const HitListModel* m = p.hitList();
+QStringList hitRow(const FragmentView& p, int r) {
+    const HitListModel* m = p->hitList();
     return {m->text(0, r), m->text(1, r), m->text(2, r)};
 }
 
@@ -39,14 +39,14 @@ void typeAndLeave(QLineEdit* field, const char* text) {
     QTest::keyClick(field, Qt::Key_Tab);
 }
 
-void setRange(FragmentPage& p, int row, const char* von, const char* bis) {
+void setRange(const FragmentView& p, int row, const char* von, const char* bis) {
     setCell(p.StringGrid1, 1, row, QString::fromLatin1(von));
     setCell(p.StringGrid1, 2, row, QString::fromLatin1(bis));
 }
 
 // Moves to another page as a user does: the focus on the tab bar (where a click on a tab
 // leaves it), the tab selected, then a click into the field.
-bool enterByTab(TForm1& f, QWidget* page, QWidget* field) {
+bool enterByTab(const MainView& f, QWidget* page, QWidget* field) {
     QTabBar* bar = f.PageControl1->tabBar();
     bar->setFocus(Qt::MouseFocusReason);
     QTest::mouseClick(bar, Qt::LeftButton, {},
@@ -67,9 +67,9 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CH4");
         QCOMPARE(rangeRow(p, 0), (QStringList{"Element", " von ", " bis"}));
         QCOMPARE(rangeRow(p, 1), (QStringList{" C", "    0", "    5"}));
@@ -99,28 +99,28 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QCOMPARE(p.Edit12->text(), QStringLiteral("    0.000"));
         QCOMPARE(p.Edit13->text(), QStringLiteral("0.5000"));
         typeAndLeave(p.Edit12, "16");
         QCOMPARE(p.Edit12->text(), QStringLiteral("   16.000"));
         typeAndLeave(p.Edit13, "0.25");
         QCOMPARE(p.Edit13->text(), QStringLiteral("   0.250"));
-        QCOMPARE(static_cast<long double>(f.state().generator.toleranz), 0.25L);
+        QCOMPARE(static_cast<long double>(f.TabSheet4->generator().toleranz), 0.25L);
         typeAndLeave(p.Edit12, "1,5");  // not a number: 0, and the field says so
         QCOMPARE(p.Edit12->text(), QStringLiteral("    0.000"));
 
         // Observed peaks 35 (100) and 37 (50) have the mean mass (3500 + 1850) / 150.
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterByTab(f, &v, v.Edit2));
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterByTab(f, v.page, v.Edit2));
         for (auto [mass, abundance] : {std::pair{"35", "100"}, std::pair{"37", "50"}}) {
             v.Edit3->setText(QString::fromLatin1(mass));
             v.Edit4->setText(QString::fromLatin1(abundance));
-            v.Button3Click();
+            v->Button3Click();
         }
-        QVERIFY(enterByTab(f, &p, p.Edit11));
+        QVERIFY(enterByTab(f, p.page, p.Edit11));
         QCOMPARE(p.Edit12->text(), QString::number(5350.0 / 150, 'f', 3).rightJustified(9));
         QCOMPARE(p.Edit13->text(), QStringLiteral("0.2500"));
     }
@@ -128,29 +128,29 @@ class FragmentPageTest : public QObject {
     void startWithoutDataFileShowsToleranceZero() {
         WorkFolder folder;
         auto w = createWindows();
-        TForm1& f = *w->form1;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        QCOMPARE(static_cast<long double>(f.state().generator.toleranz), 0.0L);
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.form));
+        QCOMPARE(static_cast<long double>(f.TabSheet4->generator().toleranz), 0.0L);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QCOMPARE(p.Edit13->text(), QStringLiteral("0.0000"));
     }
 
     // "&Rechne" lists the hits with mass, deviation and formula; a search without hits
-    // leaves one row that keeps what the first row showed.
+    // leaves the list empty, and a click into the empty list hands nothing over.
     void searchListsTheHits() {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CH4");
         typeAndLeave(p.Edit12, "16");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
         // 12.011 + 4 * 1.008 = 16.043; C1H3 (15.035) and C1H5 (17.051) are about 1 away.
-        QCOMPARE(p.hitList()->rowCount(), 1);
+        QCOMPARE(p->hitList()->rowCount(), 1);
         QCOMPARE(hitRow(p, 0), (QStringList{"   16.043 : ", " 0.04 : ", " C1  H4 "}));
         QCOMPARE(p.StringGrid2->columnWidth(0), 80);
         QCOMPARE(p.StringGrid2->columnWidth(1), 60);
@@ -159,24 +159,27 @@ class FragmentPageTest : public QObject {
         typeAndLeave(p.Edit12, "16.002");
         typeAndLeave(p.Edit13, "1.1");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
-        QCOMPARE(p.hitList()->rowCount(), 3);
+        QCOMPARE(p->hitList()->rowCount(), 3);
         QCOMPARE(hitRow(p, 0), (QStringList{"   15.035 : ", "-0.97 : ", " C1  H3 "}));
         QCOMPARE(hitRow(p, 1), (QStringList{"   16.043 : ", " 0.04 : ", " C1  H4 "}));
         QCOMPARE(hitRow(p, 2), (QStringList{"   17.051 : ", " 1.05 : ", " C1  H5 "}));
 
         typeAndLeave(p.Edit12, "5000");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
-        QCOMPARE(p.hitList()->rowCount(), 1);
-        QCOMPARE(hitRow(p, 0), (QStringList{"   15.035 : ", "-0.97 : ", " C1  H3 "}));
+        QCOMPARE(p->hitList()->rowCount(), 0);
+        QCOMPARE(hitRow(p, 0), (QStringList{"", "", ""}));
+        const QString compared = ComparisonView(f.TabSheet1).Edit2->text();
+        QTest::mouseClick(p.StringGrid2->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+        QCOMPARE(ComparisonView(f.TabSheet1).Edit2->text(), compared);
 
         // A formula the check rejects: empty ranges grid, the marker under the "&Molekel"
         // formula, and a search with no element finds nothing.
         p.Edit11->setText(QStringLiteral("H2o"));
         QCOMPARE(rangeRow(p, 1), (QStringList{"", "", ""}));
-        QCOMPARE(f.Molekel->Label1->text(), QStringLiteral("  ^").leftJustified(60));
+        QCOMPARE(MoleculeView(f.Molekel).Label1->text(), QStringLiteral("  ^").leftJustified(60));
         typeAndLeave(p.Edit12, "0");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
-        QCOMPARE(hitRow(p, 0), (QStringList{"   15.035 : ", "-0.97 : ", " C1  H3 "}));
+        QCOMPARE(p->hitList()->rowCount(), 0);
         QVERIFY(shownErrors().isEmpty());
     }
 
@@ -186,9 +189,9 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CHO");
         setRange(p, 1, "6", "6");
         setRange(p, 2, "12", "12");
@@ -198,12 +201,12 @@ class FragmentPageTest : public QObject {
         QCOMPARE(hitRow(p, 0), (QStringList{"  180.156 : ", " 0.00 : ", " C6  H12 O6 "}));
         w->form12->hide();
 
-        const QRect r = p.StringGrid2->visualRect(p.hitList()->index(0, 0));
+        const QRect r = p.StringGrid2->visualRect(p->hitList()->index(0, 0));
         QTest::mouseClick(p.StringGrid2->viewport(), Qt::LeftButton, {}, r.center());
-        ComparisonPage& v = *f.TabSheet1;
+        ComparisonView v(f.TabSheet1);
         QCOMPARE(v.Edit2->text(), QStringLiteral("C6H12O6"));
         QVERIFY(w->form12->isVisible());
-        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(&p));
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(p.page));
         // The comparison ran: its heading shows the molar mass 180.156.
         QCOMPARE(cell(v.StringGrid4, 4, 0), QStringLiteral(" 180.2"));
         QCOMPARE(cell(v.StringGrid4, 3, 1), QStringLiteral(" 180.1"));  // first peak, 12C6
@@ -216,9 +219,9 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CHO");
         setRange(p, 1, "0", "2");
         setRange(p, 2, "0", "4");
@@ -229,14 +232,14 @@ class FragmentPageTest : public QObject {
         // CO 12.011 + 15.999 = 28.010 and C2H4 24.022 + 4.032 = 28.054.
         const QList<QStringList> hits = {{"   28.010 : ", " 0.01 : ", " C1  O1 "},
                                          {"   28.054 : ", " 0.05 : ", " C2  H4 "}};
-        QCOMPARE(p.hitList()->rowCount(), 2);
+        QCOMPARE(p->hitList()->rowCount(), 2);
         for (int r = 0; r < 2; ++r) QCOMPARE(hitRow(p, r), hits[r]);
 
-        const QRect r = p.StringGrid2->visualRect(p.hitList()->index(0, 0));
+        const QRect r = p.StringGrid2->visualRect(p->hitList()->index(0, 0));
         QTest::mouseClick(p.StringGrid2->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(f.state().formel.formel, std::string("C1O1"));
+        QCOMPARE(f.exchange->formel(), std::string("C1O1"));
         QTest::mouseClick(p.Button5, Qt::LeftButton);
-        QCOMPARE(p.hitList()->rowCount(), 2);
+        QCOMPARE(p->hitList()->rowCount(), 2);
         for (int row = 0; row < 2; ++row) QCOMPARE(hitRow(p, row), hits[row]);
     }
 
@@ -247,9 +250,9 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "C");
         setRange(p, 1, "-3", "300");
         typeAndLeave(p.Edit12, "2402.2");  // 200 * 12.011
@@ -263,9 +266,9 @@ class FragmentPageTest : public QObject {
         setRange(p, 15, "1", "1");  // the last slot's range is read back like the others
         typeAndLeave(p.Edit12, "1");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
-        QCOMPARE(p.hitList()->rowCount(), 1);
+        QCOMPARE(p->hitList()->rowCount(), 1);
         QCOMPARE(hitRow(p, 0)[2], QStringLiteral(" H1 "));
-        QCOMPARE(static_cast<int>(f.state().generator.fragmentelemente[15].von), 1);
+        QCOMPARE(static_cast<int>(f.TabSheet4->generator().fragmentelemente[15].von), 1);
 
         p.Edit11->setText(QString(16, QLatin1Char('H')));
         QCOMPARE(rangeRow(p, 15), (QStringList{" H", "    1", "    1"}));
@@ -275,14 +278,15 @@ class FragmentPageTest : public QObject {
     }
 
     // A long search shows its progress window, the windows go on repainting, and
-    // "Abbrechen" ends the search with the hit list as it was.
+    // "Abbrechen" ends the search with an empty hit list: nothing of the search before
+    // stays under the new target.
     void longSearchShowsProgressAndCanBeStopped() {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
-        QVERIFY(enterPage(f, &p, p.Edit11));
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CH4");
         typeAndLeave(p.Edit12, "16");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
@@ -292,7 +296,7 @@ class FragmentPageTest : public QObject {
         p.Edit11->setText(QStringLiteral("CHOClBr"));
         for (int row = 1; row <= 5; ++row) setRange(p, row, "0", "200");
         typeAndLeave(p.Edit12, "3000");
-        p.setProgressDelay(0);
+        p->setProgressDelay(0);
 
         struct Watch : QObject {
             int paints = 0;
@@ -301,18 +305,18 @@ class FragmentPageTest : public QObject {
                 return false;
             }
         } watch;
-        p.installEventFilter(&watch);
+        p->installEventFilter(&watch);
         bool shown = false;
         int paintsSeen = -1;
         int round = 0;
         QTimer timer;
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("SearchProgress"));
+            auto* dialog = f->findChild<QProgressDialog*>(QStringLiteral("SearchProgress"));
             if (!dialog) return;
             if (++round == 1) {
                 shown = dialog->isVisible();
-                p.update();
+                p->update();
             } else {
                 paintsSeen = watch.paints;
                 dialog->cancel();
@@ -324,9 +328,9 @@ class FragmentPageTest : public QObject {
         timer.stop();
         QVERIFY(shown);
         QVERIFY(paintsSeen > 0);
-        QCOMPARE(hitRow(p, 0), before);
-        QCOMPARE(p.hitList()->rowCount(), 1);
-        QVERIFY(!f.findChild<QProgressDialog*>());
+        QCOMPARE(p->hitList()->rowCount(), 0);
+        QCOMPARE(hitRow(p, 0), (QStringList{"", "", ""}));
+        QVERIFY(!f->findChild<QProgressDialog*>());
         QVERIFY(shownErrors().isEmpty());
     }
 
@@ -335,8 +339,8 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        FragmentPage& p = *f.TabSheet4;
+        MainView f(*w->form1);
+        FragmentView p(f.TabSheet4);
         p.StringGrid2->setColumnWidth(0, 33);
         p.StringGrid2->setColumnWidth(1, 44);
         f.Exit->setFocus();

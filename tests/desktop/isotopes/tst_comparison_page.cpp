@@ -11,7 +11,7 @@
 #include "widgets/qt_text.h"
 #include "formula/molecule_page.h"
 #include "isotopes/comparison_page.h"
-#include "spectrum_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using namespace molarix::test;
@@ -25,7 +25,7 @@ QStringList row(const QTableWidget* grid, int r) {
 }
 
 // Types a peak as a user does: mass, Enter, abundance, Enter.
-void typePeak(ComparisonPage& v, const char* mass, const char* abundance) {
+void typePeak(const ComparisonView& v, const char* mass, const char* abundance) {
     QTest::keyClicks(v.Edit3, mass);
     QTest::keyClick(v.Edit3, Qt::Key_Return);
     QTest::keyClicks(v.Edit4, abundance);
@@ -44,9 +44,9 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         QCOMPARE(w->form12->windowTitle(),
                  QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
         QVERIFY(w->form12->isVisible());
@@ -70,9 +70,9 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         v.Edit2->setFocus();
         QTest::keyClicks(v.Edit2, "Cl");
         QTest::keyClick(v.Edit2, Qt::Key_Return);
@@ -105,9 +105,9 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         v.Edit2->setText(QStringLiteral("Cl"));
         QVERIFY(v.Edit3->hasFocus());
         QTest::keyClick(v.Edit3, Qt::Key_Backtab);
@@ -123,9 +123,9 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         const std::pair<const char*, const char*> refused[] = {
             {"", "50"}, {"0", "50"}, {"x35", "50"}, {"35", ""}, {"35", "-1"}, {"35", "1,5"}};
         for (auto [mass, abundance] : refused) {
@@ -137,7 +137,7 @@ class ComparisonPageTest : public QObject {
             QCOMPARE(v.Edit4->text(), QString::fromLatin1(abundance));
             QVERIFY(v.Edit3->hasFocus());
         }
-        QCOMPARE(f.state().spektrum.beobachtetindex, 1);
+        QCOMPARE(f.TabSheet1->spektrum().beobachtetindex, 1);
         // A mass that begins with a number is read up to its end.
         v.Edit3->setText(QStringLiteral("35abc"));
         v.Edit4->setText(QStringLiteral("2.5"));
@@ -151,9 +151,9 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         typePeak(v, "100", "10");
         typePeak(v, "101", "100");
         typePeak(v, "102", "30");
@@ -165,7 +165,7 @@ class ComparisonPageTest : public QObject {
         QTest::mouseClick(v.Button4, Qt::LeftButton);
         QCOMPARE(v.ListBox2->count(), 2);
         QCOMPARE(v.ListBox2->item(1)->text(), QStringLiteral("    102    30.00000"));
-        const SpectrumState& s = f.state().spektrum;
+        const SpectrumState& s = f.TabSheet1->spektrum();
         QCOMPARE(static_cast<double>(s.beobachtet[2].masse), 102.0);
         QCOMPARE(s.beobachtetindex, 3);
         // The base is now 30 at 102: 10 scales to 33.3.
@@ -186,9 +186,9 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         typePeak(v, "100", "50");
         typePeak(v, "129", "50");
         QTableWidget* g = v.StringGrid4;
@@ -197,7 +197,7 @@ class ComparisonPageTest : public QObject {
         QCOMPARE(cell(g, 5, 31), QStringLiteral("20000.00"));  // two peaks of 100 each
 
         QTest::keyClicks(v.Edit2, "H2o");
-        QCOMPARE(f.Molekel->Label1->text(), QStringLiteral("  ^") + QString(57, ' '));
+        QCOMPARE(MoleculeView(f.Molekel).Label1->text(), QStringLiteral("  ^") + QString(57, ' '));
         QCOMPARE(cell(g, 0, 0), QStringLiteral("Exp."));  // headings of the last comparison
         QCOMPARE(cell(g, 4, 0), QStringLiteral("   2.0"));
         for (int r = 1; r < g->rowCount(); ++r)
@@ -210,16 +210,16 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         for (int i = 1; i <= kObservedSize; ++i) {
             v.Edit3->setText(QString::number(i));
             v.Edit4->setText(QStringLiteral("1"));
             QTest::mouseClick(v.Button3, Qt::LeftButton);
         }
         QCOMPARE(v.ListBox2->count(), kObservedSize);
-        const SpectrumState& s = f.state().spektrum;
+        const SpectrumState& s = f.TabSheet1->spektrum();
         QCOMPARE(static_cast<double>(s.beobachtet[1].masse), 1.0);
         QCOMPARE(static_cast<double>(s.beobachtet[256].masse), 256.0);
         typePeak(v, "301", "1");
@@ -240,22 +240,22 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
+        MainView f(*w->form1);
         TForm12& plot = *w->form12;
         plot.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
-        QCOMPARE(plot.PaintBox1->size(), QSize(193, 616));
-        QVERIFY(allWhite(paintedImage(plot.PaintBox1)));
-        f.activateWindow();  // shown here by hand, not by a page
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(control<PaintBox>(&plot, "PaintBox1")->size(), QSize(193, 616));
+        QVERIFY(allWhite(paintedImage(control<PaintBox>(&plot, "PaintBox1"))));
+        f->activateWindow();  // shown here by hand, not by a page
+        QVERIFY(QTest::qWaitForWindowActive(f.form));
 
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
         QTest::keyClicks(v.Edit2, "Cl");
         typePeak(v, "35", "100");
         typePeak(v, "37", "50");
-        QCOMPARE(f.state().spektrum.vergleichzeilen, 3);
-        QImage img = paintedImage(plot.PaintBox1);
+        QCOMPARE(f.TabSheet1->spektrum().vergleichzeilen, 3);
+        QImage img = paintedImage(control<PaintBox>(&plot, "PaintBox1"));
         struct Pixel {
             int x, y;
             QRgb colour;
@@ -282,8 +282,8 @@ class ComparisonPageTest : public QObject {
         // Half the width and height: S = 86 div 4 = 21, P = 228, baseline 268, the first
         // slot centred at 20 with its bars at 17 and 23.
         plot.resize(96, 308);
-        QTRY_COMPARE(plot.PaintBox1->size(), QSize(96, 308));
-        img = paintedImage(plot.PaintBox1);
+        QTRY_COMPARE(control<PaintBox>(&plot, "PaintBox1")->size(), QSize(96, 308));
+        img = paintedImage(control<PaintBox>(&plot, "PaintBox1"));
         QCOMPARE(img.pixel(17, 267), kRedPixel);
         QCOMPARE(img.pixel(17, 41), kRedPixel);
         QCOMPARE(img.pixel(17, 40), kWhitePixel);
@@ -299,18 +299,18 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        TForm1& f = *w->form1;
-        ComparisonPage& v = *f.TabSheet1;
-        QVERIFY(enterPage(f, &v, v.Edit2));
-        QVERIFY(f.isActiveWindow());
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
+        QVERIFY(f->isActiveWindow());
         QTest::keyClicks(v.Edit3, "12");
         w->form10->show();
         w->form10->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w->form10.get()));
         QVERIFY(w->form12->isVisible());
-        f.state().formel.formel = "Cl";  // an enter would take this over into the field
-        f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.exchange->setFormel("Cl");  // an enter would take this over into the field
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form));
         QVERIFY(v.Edit3->hasFocus());
         QCOMPARE(v.Edit2->text(), QString());
         QCOMPARE(v.Edit3->text(), QStringLiteral("12"));

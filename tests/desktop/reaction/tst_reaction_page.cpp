@@ -12,7 +12,7 @@
 #include "startup.h"
 #include "widgets/qt_text.h"
 #include "reaction/reaction_page.h"
-#include "ui_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using molarix::test::shownErrors;
@@ -24,11 +24,11 @@ class ReactionPageTest : public QObject {
     std::unique_ptr<WorkFolder> folder_;
     std::unique_ptr<AllWindows> w_;
     TForm1* f_ = nullptr;
-    ReactionPage* p_ = nullptr;
+    std::unique_ptr<test::ReactionView> p_;
     TForm15* planner_ = nullptr;
     QTableWidget* grid_ = nullptr;
 
-    ReactionState& reaktion() { return f_->state().reaktion; }
+    ReactionState& reaktion() { return (*p_)->reaktion(); }
     double yield(int n) { return reaktion().ausbeute[n].toDouble(); }
     double einwaage(int i) { return reaktion().ansatz[i].einwaage.toDouble(); }
     QString g(int col, int row) const { return cell(grid_, col, row); }
@@ -37,11 +37,11 @@ class ReactionPageTest : public QObject {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
-    // A click into a field of the main window; the first click into the page only enters
-    // it (the page takes the focus itself), so click until the field has the focus.
+    // A click into a field of the main window: one click puts the focus there, also the
+    // first one into the page.
     void focusField(QLineEdit* field) {
         if (!f_->isActiveWindow()) activate(f_);
-        for (int i = 0; i < 2 && !field->hasFocus(); ++i) QTest::mouseClick(field, Qt::LeftButton);
+        if (!field->hasFocus()) QTest::mouseClick(field, Qt::LeftButton);
         QVERIFY(field->hasFocus());
     }
     // Selects the field's text and types over it, key by key.
@@ -80,16 +80,35 @@ private slots:
         folder_->writePse(test::fixtureTable());
         w_ = createWindows();
         f_ = w_->form1.get();
-        p_ = f_->TabSheet3;
+        const test::MainView main(*f_);
+        p_ = std::make_unique<test::ReactionView>(main.TabSheet3);
         planner_ = w_->form15.get();
-        grid_ = planner_->StringGrid1;
+        grid_ = test::control<QTableWidget>(planner_, "StringGrid1");
         f_->show();
         activate(f_);
-        f_->PageControl1->setCurrentWidget(p_);
+        main.PageControl1->setCurrentWidget(p_->page);
     }
     void cleanup() {
+        p_.reset();
         w_.reset();
         folder_.reset();
+    }
+
+    // Regression: the first click into the page put the focus on the page itself, and the
+    // first keys typed ("H2") were lost. The planner still comes up beside the main window,
+    // which stays active.
+    void firstClickIntoThePageKeepsTheTypedKeys() {
+        for (QLineEdit* field : {p_->Edit6, p_->yield3, p_->Edit5}) {
+            activate(f_);
+            test::MainView(*f_).PageControl1->tabBar()->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QVERIFY(planner_->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(f_));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+            field->selectAll();
+            QTest::keyClicks(field, "H2");
+            QCOMPARE(field->text(), QStringLiteral("H2"));
+        }
     }
 
     void workedExampleThroughThePageAndTheGrid() {
@@ -97,7 +116,8 @@ private slots:
         enterPage();
         QVERIFY(planner_->isVisible());
         QVERIFY(f_->isActiveWindow());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_));
+        // The click's field keeps the focus: the first keys typed go into it.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_->Edit5));
         QCOMPARE(p_->yield2->text(), QStringLiteral("1.000"));
         const QStringList headings = {"",         "Molmasse", "Überschuß",  "Stöch.", "Einwaage",
                                       "Molmenge", "Dichte",   "Konz.[M/l]", "Volumen"};
@@ -238,7 +258,7 @@ private slots:
         enterLine(p_->Edit5, "H2 + O2");
         typeInto(p_->yield3, ".25");
         // Leaving the page for another control of the main window hides the planner.
-        f_->Exit->setFocus(Qt::TabFocusReason);
+        test::MainView(*f_).Exit->setFocus(Qt::TabFocusReason);
         QVERIFY(!planner_->isVisible());
         // Coming back writes the yields with three decimals, which reads them again.
         reaktion().ansatz[2].einwaage = 99.0L;
@@ -248,7 +268,7 @@ private slots:
         QCOMPARE(p_->yield5->text(), QStringLiteral("1.000"));
         QCOMPARE(einwaage(2), 0.0);  // rescaled from substance 1, whose mass is 0
         // A second entry with the yields unchanged recalculates nothing.
-        f_->Exit->setFocus(Qt::TabFocusReason);
+        test::MainView(*f_).Exit->setFocus(Qt::TabFocusReason);
         reaktion().ansatz[2].einwaage = 99.0L;
         enterPage();
         QCOMPARE(einwaage(2), 99.0);

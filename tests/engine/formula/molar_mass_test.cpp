@@ -152,7 +152,8 @@ TEST(ElementalAnalysis, GridTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
         FormulaState s = scanned(c.formula, pse);
-        const AnalysisGrid g = analyseanzeigen(s, pse);
+        anteileberechnen(s, pse);
+        const AnalysisGrid g = analysisTexts(s);
         EXPECT_EQ(g.columnCount, c.columns);
         for (int row = 0; row < 4; ++row) {
             for (int col = 0; col < c.columns; ++col) {
@@ -168,7 +169,8 @@ TEST(ElementalAnalysis, PercentagesMatchIndependentShares) {
     // The percentage row against shares worked out here from the typed-in masses.
     const PseTabelle pse = testing::fixturePse();
     FormulaState s = scanned("C6H12O6NaCl", pse);
-    const AnalysisGrid g = analyseanzeigen(s, pse);
+    anteileberechnen(s, pse);
+    const AnalysisGrid g = analysisTexts(s);
     const long double m = 6 * 12.011L + 12 * 1.008L + 6 * 15.999L + 22.990L + 35.45L;
     const long double masses[] = {6 * 12.011L, 12 * 1.008L, 6 * 15.999L, 22.990L, 35.45L};
     for (int col = 0; col < 5; ++col) {
@@ -183,7 +185,8 @@ TEST(ElementalAnalysis, MoreEntriesThanColumnsWithoutMass) {
     // Two unknown symbols: no molar mass, one column shown, but both entries are written.
     const PseTabelle pse = testing::fixturePse();
     FormulaState s = scanned("XxQq3", pse);
-    const AnalysisGrid g = analyseanzeigen(s, pse);
+    anteileberechnen(s, pse);
+    const AnalysisGrid g = analysisTexts(s);
     EXPECT_EQ(g.columnCount, 1);
     EXPECT_EQ(g.cell(0, 0), "");
     EXPECT_EQ(g.cell(1, 0), "");

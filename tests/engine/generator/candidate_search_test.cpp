@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture_elements.h"
 #include "core/run_error.h"
+#include "fixture_elements.h"
 
 namespace molarix {
 namespace {
@@ -277,36 +277,6 @@ TEST(CandidateSearch, ProgressCanStopTheSearch) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST(CandidateSearch, RoundingAsAReal48Store) {
-    std::mt19937_64 rng(7);
-    auto check = [](long double x) {
-        long double expected = 0;
-        try {
-            expected = static_cast<long double>(Real48(x));
-        } catch (const RunError&) {
-            EXPECT_THROW(roundedToReal48(x), RunError) << static_cast<double>(x);
-            return;
-        }
-        EXPECT_EQ(roundedToReal48(x), expected) << static_cast<double>(x);
-    };
-    // Ties (the dropped 24 bits exactly one half), carries into the next power of two and
-    // values at the edges of the quick path, then random bit patterns.
-    for (long double x :
-         {1.0L, 0x1.00000000008p0L, 0x1.00000000018p0L, 0x1.ffffffffff8p0L, 0x1.ffffffffffffffffp0L,
-          0x1p-100L, 0x1.00000000008p-101L, 0x1p101L, 0x1.ffffffffff8p101L, 0x1p126L,
-          0x1.ffffffffffffp126L, 0x1p-129L, 0.0L, -2.5L, 1000.0000000000001L}) {
-        check(x);
-    }
-    for (int i = 0; i < 20000; ++i) {
-        const std::uint64_t mant = rng() | (std::uint64_t{1} << 63);
-        const auto exp = static_cast<std::uint16_t>(16383 - 140 + static_cast<int>(rng() % 280));
-        long double x = 0;
-        std::memcpy(&x, &mant, 8);
-        std::memcpy(reinterpret_cast<char*>(&x) + 8, &exp, 2);
-        check(x);
-    }
-}
-
 // Every combination of the full product of the ranges, in the order of the counts, its
 // mass summed slot by slot with each product and sum stored as Real48; a combination
 // counts when no prefix reached the upper bound and the deviation is within tolerance.
@@ -425,6 +395,68 @@ TEST(HitTexts, MassDeviationAndFormula) {
     for (const Case& c : cases) {
         EXPECT_EQ(formelaufbereiten(gen.f.formelteile, c.counts.data(), 5), c.text);
     }
+}
+
+// The search that hands its hits over one by one finds the same hits in the same order,
+// each with the mass that treffermasse gives for its counts.
+TEST(CandidateSearch, HitsHandedOverAreTheHitsOfTheList) {
+    struct Case {
+        const char* formula;
+        int bis;
+        long double ziel, tol;
+    } cases[] = {
+        {"CHNOS", 40, 300, 0.05L}, {"CHO", 30, 180.156L, 0.5L}, {"C", 5, 24, 0.5L},
+        {"HC", 200, 250, 2},       {"CH", 3, 5000, 0.5L},  // no hit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Generator gen;
+        gen.formula(c.formula);
+        for (int s = 1; s <= fragmentEntryCount(gen.f); ++s) gen.range(s, 0, c.bis);
+        const std::vector<Hit> list = gen.search(c.ziel, c.tol);
+        std::vector<Hit> handed;
+        const auto n = kandidatensucheMitAusgabe(
+            gen.g, gen.f, [&](const std::uint8_t* anzahlen, int slotCount) {
+                Hit h{{}, treffermasse(gen.g.vielfache, anzahlen, slotCount).toDouble()};
+                for (int k = 0; k < slotCount; ++k) h.counts.push_back(anzahlen[k]);
+                handed.push_back(h);
+            });
+        ASSERT_TRUE(n.has_value());
+        EXPECT_EQ(*n, list.size());
+        EXPECT_EQ(handed, list);
+    }
+    // A formula with an entry of count 0 has no complete candidate, and the stop works.
+    Generator gen;
+    gen.formula("C0H");
+    vielfacheberechnen(gen.g, gen.f);
+    EXPECT_EQ(kandidatensucheMitAusgabe(gen.g, gen.f, [](const std::uint8_t*, int) {}), 0u);
+    gen.formula("CHNOS");
+    for (int s = 1; s <= 5; ++s) gen.range(s, 0, 200);
+    gen.g.zielmasse = 1000;
+    gen.g.toleranz = 0.01L;
+    vielfacheberechnen(gen.g, gen.f);
+    EXPECT_FALSE(kandidatensucheMitAusgabe(
+        gen.g, gen.f, [](const std::uint8_t*, int) {}, [](double) { return false; }));
+}
+
+// With Slotmasse::hauptisotop a slot takes the exact mass of its element's most abundant
+// isotope; an element without isotopes gets 0, like one that is not in the table.
+TEST(CandidateSearch, SlotsCanTakeTheMainIsotopeMass) {
+    Generator gen;
+    setFormula(gen.f, "CBrCaXx");
+    formelleeren(gen.f);
+    formelzerlegen(gen.f, gen.pse);
+    fragmentvorbereiten(gen.g, gen.f, gen.pse, Slotmasse::hauptisotop);
+    EXPECT_EQ(gen.g.fragmentelemente[1].masse, Real48(12.0L));
+    EXPECT_EQ(gen.g.fragmentelemente[2].masse, Real48(78.9183371L));  // 79Br: 50.69 %
+    EXPECT_EQ(gen.g.fragmentelemente[3].masse, Real48());
+    EXPECT_EQ(gen.g.fragmentelemente[4].masse, Real48());
+    EXPECT_EQ(gen.g.fragmentelemente[2].bis, 5);
+    // The atomic mass again, the ranges kept.
+    gen.range(2, 1, 3);
+    fragmentvorbereiten(gen.g, gen.f, gen.pse);
+    EXPECT_EQ(gen.g.fragmentelemente[2].masse, Real48(79.904L));
+    EXPECT_EQ(gen.g.fragmentelemente[2].bis, 3);
 }
 
 }  // namespace

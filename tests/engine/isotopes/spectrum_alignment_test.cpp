@@ -132,6 +132,35 @@ const AlignCase kCases[] = {
      3,
      {{100, 50, 0, 0}, {0, 0, 0, 0}, {102, 100, 0, 0}}},
     {"BothEmpty", {}, {}, 0, {}},
+    // Observed base on position 5, calculated base on 1: the calculated column moves down
+    // 4 rows, and the rows reach its last peak on row 9, beyond the index estimate of 5.
+    {"ShiftCountsIntoTheRows",
+     {{66, 2}, {68, 10}, {70, 100}},
+     {{69.938L, 100}, {71.935L, 63.9L}, {73.932L, 10.2L}},
+     9,
+     {{66, 2, 0, 0},
+      {0, 0, 0, 0},
+      {68, 10, 0, 0},
+      {0, 0, 0, 0},
+      {70, 100, 69.938L, 100},
+      {0, 0, 0, 0},
+      {0, 0, 71.935L, 63.9L},
+      {0, 0, 0, 0},
+      {0, 0, 73.932L, 10.2L}}},
+    // The other way round: the observed column moves down and its last peak sets the rows.
+    {"ObservedShiftCountsIntoTheRows",
+     {{70, 100}, {72, 30}, {74, 5}},
+     {{66, 2}, {68, 10}, {70, 100}},
+     9,
+     {{0, 0, 66, 2},
+      {0, 0, 0, 0},
+      {0, 0, 68, 10},
+      {0, 0, 0, 0},
+      {70, 100, 70, 100},
+      {0, 0, 0, 0},
+      {72, 30, 0, 0},
+      {0, 0, 0, 0},
+      {74, 5, 0, 0}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Alignment, ::testing::ValuesIn(kCases),
@@ -181,7 +210,9 @@ TEST(SpectrumValues, MeanAndBaseFromTheFirstTwentyFiveOnly) {
 TEST(AlignmentLimits, FarObservedPeakIsNotWrittenPastTheBins) {
     SpectrumState s;
     setObserved(s, {{100, 100}, {450, 50}});  // position 351
-    ausrichten(s, calculated({{100, 100}}));
+    const Ausrichtung a = ausrichten(s, calculated({{100, 100}}));
+    EXPECT_EQ(a.beobachtetAusserhalb, std::vector<int>{2});
+    EXPECT_TRUE(a.berechnetAusserhalb.empty());
     EXPECT_EQ(s.vergleichzeilen, kAlignedRows);
     EXPECT_EQ(static_cast<long double>(s.vergleichexp[1].masse), 100.0L);
     for (int i = 2; i <= kAlignedRows; ++i) {
@@ -195,7 +226,10 @@ TEST(AlignmentLimits, ShiftBeyondTheRowsStopsAtTheLastRow) {
     SpectrumState s;
     // Observed base on position 300, calculated base on 1: the pattern would start on 300.
     setObserved(s, {{100, 10}, {399, 100}});
-    ausrichten(s, calculated({{50, 100}, {51, 50}}));
+    const Ausrichtung a = ausrichten(s, calculated({{50, 100}, {51, 50}}));
+    // Neither the observed base nor the shifted pattern fits: all three are reported.
+    EXPECT_EQ(a.beobachtetAusserhalb, std::vector<int>{2});
+    EXPECT_EQ(a.berechnetAusserhalb, (std::vector<int>{1, 2}));
     EXPECT_EQ(s.vergleichzeilen, kAlignedRows);
     EXPECT_NEAR(s.vergleichexp[1].haeufigkeit, 10.0L, 1e-12L);
     for (int i = 1; i <= kAlignedRows; ++i) {
@@ -208,9 +242,39 @@ TEST(AlignmentLimits, LongPatternFillsTheRowsThatFit) {
     for (int i = 0; i < 400; ++i) pattern.push_back({200.0L + i, i == 0 ? 100 : 50});
     SpectrumState s;
     setObserved(s, {});
-    ausrichten(s, calculated(pattern));
+    const Ausrichtung a = ausrichten(s, calculated(pattern));
     EXPECT_EQ(s.vergleichzeilen, kAlignedRows);
     EXPECT_EQ(static_cast<long double>(s.vergleichsim[kAlignedRows].masse), 449.0L);
+    ASSERT_EQ(a.berechnetAusserhalb.size(), 150u);
+    EXPECT_EQ(a.berechnetAusserhalb.front(), 251);
+    EXPECT_EQ(a.berechnetAusserhalb.back(), 400);
+}
+
+// A peak 260 mass units above the first observed one lies on row 261: it is left out of
+// the table and the sum, and reported; the rows that fit are all there.
+TEST(AlignmentLimits, ObservedPeakBeyondTheRowsIsReported) {
+    SpectrumState s;
+    setObserved(s, {{12, 100}, {13, 1}, {272, 50}});
+    const Ausrichtung a = ausrichten(s, calculated({{12, 100}, {13.003L, 1.08L}}));
+    EXPECT_EQ(s.vergleichzeilen, kAlignedRows);
+    EXPECT_EQ(a.beobachtetAusserhalb, std::vector<int>{3});
+    EXPECT_TRUE(a.berechnetAusserhalb.empty());
+    EXPECT_FALSE(a.vollstaendig());
+    EXPECT_NEAR(abweichung(s), (1 - 1.08L) * (1 - 1.08L), 1e-9L);
+    // The last row that fits takes part: the same peak one unit lighter is on row 250.
+    setObserved(s, {{12, 100}, {261, 50}});
+    EXPECT_TRUE(ausrichten(s, calculated({{12, 100}})).vollstaendig());
+    EXPECT_NEAR(s.vergleichexp[kAlignedRows].haeufigkeit, 50.0L, 1e-12L);
+}
+
+// Every case of the table places everything.
+TEST(AlignmentLimits, NothingIsReportedWhenEverythingFits) {
+    for (const AlignCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SpectrumState s;
+        setObserved(s, c.observed);
+        EXPECT_TRUE(ausrichten(s, calculated(c.pattern)).vollstaendig());
+    }
 }
 
 TEST(ObservedPeaks, AddRefusesZeroAndAFullTableWithoutWrapping) {

@@ -1,0 +1,24 @@
+#include "formula/monoisotopic_mass.h"
+
+#include "elements/main_isotope.h"
+
+namespace molarix {
+
+Monoisotopisch monoisotopischemasse(const FormulaState& state, const PseTabelle& pse) {
+    Monoisotopisch out;
+    Real48 sum;
+    for (int k = 1; k <= kCompositionSize && !state.formelteile[k].symbol.empty(); ++k) {
+        const formelteil& teil = state.formelteile[k];
+        const isotop* haupt = PseTabelle::contains(teil.oz) ? hauptisotop(pse[teil.oz]) : nullptr;
+        if (!haupt) {
+            out.fehlend = teil.symbol.str();
+            return out;
+        }
+        sum = static_cast<long double>(sum) +
+              static_cast<long double>(teil.anzahlreal) * static_cast<long double>(haupt->masse);
+    }
+    out.masse = sum;
+    return out;
+}
+
+}  // namespace molarix

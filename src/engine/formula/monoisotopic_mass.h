@@ -1,0 +1,28 @@
+#pragma once
+// The monoisotopic mass of a formula: every atom counted with the exact mass of its
+// element's most abundant isotope, as the molecular peak of a high-resolution spectrum
+// shows it. The molar mass (molar_mass.h) counts the atomic masses instead.
+
+#include <optional>
+#include <string>
+
+#include "core/real48.h"
+#include "elements/element_table.h"
+#include "formula/formula_scanner.h"
+
+namespace molarix {
+
+struct Monoisotopisch {
+    // The sum over the entries of anzahlreal * the main isotope's masse, rounded to Real48
+    // after every addition, as the molar mass is summed; nothing when an entry's element has
+    // no isotope data.
+    std::optional<Real48> masse;
+    // The symbol (as stored, " X") of the first entry without isotope data, else empty.
+    std::string fehlend;
+};
+
+// For the composition of a scanned formula (formelzerlegen has run). An entry whose symbol
+// was not found (oz 0) has no isotope data unless record 0 carries some.
+Monoisotopisch monoisotopischemasse(const FormulaState& state, const PseTabelle& pse);
+
+}  // namespace molarix
