@@ -86,6 +86,11 @@ std::string fehlendeDatenMeldung(const std::string& symbol);
 // number. The status is kOk when every line gave a result, else kEingabefehler.
 bool istStapel(const Args& args);
 
+// A text as a field of a tab-separated line: UTF-8, and a tab inside it, which would start
+// another column, as a blank. appendFeld takes the program's Latin-1.
+std::string feld(std::string_view outside);
+void appendFeld(std::string& out, std::string_view latin1);
+
 // The error record of line `zeile` of a batch: the line number, the line as it came, the
 // one-line reason; in a table with `leereSpalten` empty result columns before the reason.
 // The reason also goes to the error stream.

@@ -72,6 +72,22 @@ std::optional<Formelproblem> rechnen(Context& ctx, std::string_view text, Muster
     return std::nullopt;
 }
 
+std::string feld(std::string_view outside) {
+    std::string text = shownAsUtf8(outside);
+    for (char& c : text) {
+        if (c == '\t') c = ' ';
+    }
+    return text;
+}
+
+void appendFeld(std::string& out, std::string_view latin1) {
+    const std::size_t start = out.size();
+    appendLatin1AsUtf8(out, latin1);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '\t') out[i] = ' ';
+    }
+}
+
 void fehlerzeile(Context& ctx, Ausgabe& out, long long zeile, const std::string& text,
                  const Formelproblem& p, int leereSpalten) {
     *ctx.err << "Zeile " << zeile << ": " << p.grund << '\n';
@@ -82,7 +98,7 @@ void fehlerzeile(Context& ctx, Ausgabe& out, long long zeile, const std::string&
     } else {
         appendInt(o, zeile);
         o += '\t';
-        o += shownAsUtf8(text);
+        o += feld(text);
         o.append(static_cast<std::size_t>(leereSpalten) + 1, '\t');
         o += p.grund;
     }

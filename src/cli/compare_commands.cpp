@@ -160,7 +160,7 @@ int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
         } else {
             appendInt(o, nummer);
             o += '\t';
-            appendLatin1AsUtf8(o, r->formel.formel);
+            appendFeld(o, r->formel.formel);
             o += '\t';
             appendFixed(o, r->formel.molmasse, 0, 3);
             o += '\t';

@@ -92,7 +92,7 @@ int molmasseStapel(Context& ctx) {
         } else {
             appendInt(o, zeilen.nummer());
             o += '\t';
-            appendLatin1AsUtf8(o, f.formel);
+            appendFeld(o, f.formel);
             o += '\t';
             appendFixed(o, f.molmasse, 0, 3);
             o += '\t';
@@ -130,7 +130,7 @@ int musterStapel(Context& ctx) {
             // The peaks as the peak list writes them, "masse:haeufigkeit", blank between.
             appendInt(o, zeilen.nummer());
             o += '\t';
-            appendLatin1AsUtf8(o, r->formel.formel);
+            appendFeld(o, r->formel.formel);
             o += '\t';
             for (int i = 1; i <= peakCount(r->peaktabelle); ++i) {
                 if (i > 1) o += ' ';
@@ -141,7 +141,7 @@ int musterStapel(Context& ctx) {
             o += '\t';
             for (std::size_t k = 0; k < r->fehlende.size(); ++k) {
                 if (k > 0) o += ' ';
-                o += symbolText(r->fehlende[k]);
+                o += feld(symbolText(r->fehlende[k]));
             }
             o += '\t';
         }

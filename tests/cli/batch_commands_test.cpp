@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -144,6 +145,22 @@ TEST_F(CliBatch, ARunTimeErrorFailsItsLineOnly) {
               "1\tCl2\t\t\t\tÜberlauf bei Gleitkomma-Operation\n"
               "2\tH2o\t\t\t\tFormelfehler an Stelle 3\n"
               "3\tBr2\t\t\t\tÜberlauf bei Gleitkomma-Operation\n");
+}
+
+// A tab inside a line would start another column: in the table it shows as a blank.
+TEST_F(CliBatch, EveryRecordHasTheColumnsOfTheHeader) {
+    dir.write("t.txt", "C\tH4\nH\to\nH2O\n");
+    for (const char* command : {"molmasse", "muster", "vergleich"}) {
+        SCOPED_TRACE(command);
+        const auto r = dir.run(std::string(command) + " - < t.txt");
+        const auto rows = lines(r.out);
+        ASSERT_EQ(rows.size(), 4u);
+        const auto columns = std::count(rows[0].begin(), rows[0].end(), '\t');
+        for (const std::string& row : rows) {
+            EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), columns) << row;
+        }
+        EXPECT_EQ(rows[1].substr(0, 6), "1\tC H4");
+    }
 }
 
 TEST_F(CliBatch, NoInputGivesTheHeaderAlone) {

@@ -111,9 +111,10 @@ struct PatternWindow {
     PaintBox* box;
 };
 
-// Runs `act` once a widget of type T is shown as the active popup or modal widget.
+// Runs `act` once a widget of type T is shown as the active popup or modal widget, looking
+// every 10 ms for up to a minute (a file dialog may take its time on a busy machine).
 template <class T>
-void whenShown(std::function<void(T*)> act, int triesLeft = 200) {
+void whenShown(std::function<void(T*)> act, int triesLeft = 6000) {
     QTimer::singleShot(10, [act, triesLeft] {
         QWidget* w = QApplication::activePopupWidget();
         if (!qobject_cast<T*>(w)) w = QApplication::activeModalWidget();
@@ -251,7 +252,6 @@ class PaintBoxTest : public QObject {
         QFETCH(QByteArray, format);
         PatternWindow w;
         WorkFolder folder;
-        const QString path = QDir(folder.path()).filePath(typed);
         bool dialogSeen = false;
         openMenu(w.box, [&](QMenu* menu) {
             whenShown<QFileDialog>([&](QFileDialog* dialog) {
@@ -259,7 +259,11 @@ class PaintBoxTest : public QObject {
                 const QStringList filters = dialog->nameFilters();
                 QCOMPARE(filters.size(), 2);
                 dialog->selectNameFilter(filters[chooseSvg ? 1 : 0]);
-                dialog->selectFile(path);
+                // Typed into the name field, as a user does (the dialog's selectFile leaves a
+                // field that has the focus alone).
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(typed);
                 QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
             });
             triggerEntry(menu, kMenu[1]);

@@ -243,6 +243,9 @@ class TableCopyTest : public QObject {
         }
         QTest::mouseClick(named<QPushButton>(main_, "Button5"), Qt::LeftButton);
         auto* hits = named<QTableView>(main_, "StringGrid2");
+        // A new list has its first hit selected.
+        QCOMPARE(copyByKeys(hits), QStringLiteral("   15.035 : \t-0.97 : \t C1  H3 \n"));
+        hits->clearSelection();
         QCOMPARE(copyByKeys(hits), QStringLiteral("   15.035 : \t-0.97 : \t C1  H3 \n"
                                                   "   16.043 : \t 0.04 : \t C1  H4 \n"
                                                   "   17.051 : \t 1.05 : \t C1  H5 \n"));

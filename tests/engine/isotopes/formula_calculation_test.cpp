@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,34 +89,6 @@ TEST(Formelrechnung, PatternErrorIsHandedBack) {
     formelrechnen(r, pse, "Cl2", Musterwahl::immer);
     EXPECT_FALSE(r.musterfehler);
     EXPECT_EQ(peakCount(r.peaktabelle), 3);
-}
-
-TEST(Formelrechnung, APatternThatTheThresholdEmptiesSaysSo) {
-    // A billion boron atoms spread their probability so thin that no peak reaches 0.0001:
-    // the pattern is empty, and the result says why, where before it showed nothing.
-    PseTabelle pse = testing::fixturePse();
-    putElement(pse, testing::FixtureElement{
-                        5, " B", 10.81L, {{10, 10.0129370L, 0.199L}, {11, 11.0093054L, 0.801L}}});
-    struct Case {
-        const char* formula;
-        bool empty;
-    } cases[] = {
-        {"B999999999", true},
-        {"H2B999999999", true},  // the entries before it do not make a
-                                 // pattern of their own
-        {"B999999999Xx", true},
-        {"B9999", false},
-        {"C6H12O6", false},
-    };
-    auto r = std::make_unique<Formelrechnung>();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.formula);
-        formelrechnen(*r, pse, c.formula, Musterwahl::ganzzahlig);  // one result reused
-        EXPECT_FALSE(r->musterfehler.has_value());
-        EXPECT_EQ(peakCount(r->peaktabelle) == 0, c.empty);
-        EXPECT_EQ(r->musterhinweis,
-                  c.empty ? std::optional<std::string>(kBelowThreshold) : std::nullopt);
-    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Element files that a damaged disk, a hand edit or another tool could leave: each is
-// loaded, checked and asked for one formula through the one formula calculation, and each
-// answer is a clear one (a pattern, the symbols without data, or an error message) without
-// a crash.
+// The one formula calculation on element files that a damaged disk, a hand edit or another
+// tool could leave: each is loaded, checked and asked for one formula, and each answer is a
+// clear one (a pattern, the symbols without data, or an error message) without a crash.
 
 #include "isotopes/formula_calculation.h"
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/run_error.h"
+#include "fixture_elements.h"
 
 namespace molarix {
 namespace {
@@ -171,6 +171,34 @@ TEST(DamagedElementFiles, LoadCheckAndOneFormulaEach) {
         EXPECT_EQ(r.musterfehler, c.musterfehler);
         EXPECT_FALSE(r.musterhinweis.has_value());
         c.more(r);
+    }
+}
+
+TEST(FormulaCalculation, APatternThatTheThresholdEmptiesSaysSo) {
+    // A billion boron atoms spread their probability so thin that no peak reaches 0.0001:
+    // the pattern is empty, and the result says why, where before it showed nothing.
+    PseTabelle pse = testing::fixturePse();
+    putElement(pse, testing::FixtureElement{
+                        5, " B", 10.81L, {{10, 10.0129370L, 0.199L}, {11, 11.0093054L, 0.801L}}});
+    struct Case {
+        const char* formula;
+        bool empty;
+    } cases[] = {
+        {"B999999999", true},
+        {"H2B999999999", true},  // the entries before it do not make a
+                                 // pattern of their own
+        {"B999999999Xx", true},
+        {"B9999", false},
+        {"C6H12O6", false},
+    };
+    auto r = std::make_unique<Formelrechnung>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        formelrechnen(*r, pse, c.formula, Musterwahl::ganzzahlig);  // one result reused
+        EXPECT_FALSE(r->musterfehler.has_value());
+        EXPECT_EQ(peakCount(r->peaktabelle) == 0, c.empty);
+        EXPECT_EQ(r->musterhinweis,
+                  c.empty ? std::optional<std::string>(kBelowThreshold) : std::nullopt);
     }
 }
 
