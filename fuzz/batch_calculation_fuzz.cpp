@@ -1,8 +1,8 @@
-// The reaction planner: reaction lines, yields and the planner grid's cells (excess,
-// stoichiometry, mass, amount, density, concentration) typed in any order, each step run
-// as the page or the planner window runs it, on the supplied element table. A step that
-// ends in RunError leaves the batch as it stands, and the next step goes on from there, as
-// the program goes on with the next event.
+// The reaction planner: reaction lines, yields, the position field and the planner grid's
+// cells (excess, stoichiometry, mass, amount, density, concentration) typed in any order,
+// each step run as the page or the planner window runs it, on the supplied element table.
+// A step that ends in RunError leaves the batch as it stands, and the next step goes on
+// from there, as the program goes on with the next event.
 //
 // After every step that recomputed the batch, all amounts must share one scale:
 // einwaage / (molgewicht * ueberschuss * stoech * Y(zeile)) is the same for every
@@ -84,14 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
     const PseTabelle& pse = fuzz::suppliedTable();
     auto r = std::make_unique<ReactionState>();
-    r->ausbeute.fill(Real48(1.0L));
     FormulaState formula;
     bool oneScale = false;  // the last step recomputed every amount
 
     for (int step = 0; step < 32 && in.remaining_bytes() > 0; ++step) {
         const int n = substanzzahl(r->ansatz);
         try {
-            switch (in.ConsumeIntegralInRange(0, 2)) {
+            switch (in.ConsumeIntegralInRange(0, 3)) {
                 case 0: {
                     // A line field left after typing: stored even when empty, evaluated when not.
                     const int zeile = in.ConsumeIntegralInRange(1, kReactionLines);
@@ -104,17 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 case 1: {
                     // A yield typed on the page (lines 2 to 5), or given on the command line
-                    // (1 to 10), then the batch rescaled from the position field.
+                    // (1 to 10), then the batch rescaled from the current position.
                     const int zeile = in.ConsumeIntegralInRange(1, kYieldCount);
                     const auto value = readRealStrict(in.ConsumeRandomLengthString(16));
                     if (!value) break;
                     oneScale = false;
                     r->ausbeute[zeile] = *value;
-                    if (r->zeilentext[1].empty()) break;
-                    const auto position = readIntegerStrict(in.ConsumeRandomLengthString(8));
-                    if (!position) break;
-                    const std::int32_t p = *position == 0 ? 1 : *position;
-                    const auto anchor = static_cast<std::uint8_t>(p);
+                    if (r->zeilentext[1].empty() || !r->aktpos) break;
+                    // "0" is the first substance; the position goes over as its low 8 bits.
+                    const auto anchor = static_cast<std::uint8_t>(*r->aktpos == 0 ? 1 : *r->aktpos);
                     berechnen(*r, anchor, 0);
                     // An anchor without a substance rescales nothing.
                     oneScale = anchor >= 1 && anchor <= n;
@@ -126,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     const int col = in.ConsumeIntegralInRange(1, n < 1 ? 1 : n);
                     const int row = in.ConsumeIntegralInRange<int>(kUeberschuss, kKonz);
                     const auto value = readRealStrict(in.ConsumeRandomLengthString(16));
+                    r->aktpos = col;  // the selected column is the position
                     substanz& s = r->ansatz[col];
                     switch (row) {
                         case kUeberschuss:
@@ -170,6 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                     break;
                 }
+                case 3:
+                    // The position field typed: none while it holds no whole number.
+                    r->aktpos = readIntegerStrict(in.ConsumeRandomLengthString(12));
+                    break;
             }
         } catch (const RunError&) {
             oneScale = false;

@@ -1,11 +1,12 @@
 // The sum-formula generator: a Fragment formula typed on the supplied element table (with
-// up to three atomic masses changed as the element page allows), ranges per slot as the
-// ranges grid takes them, a target mass and a tolerance, and the search. Searches of at
-// most kMaxCombinations combinations are checked against an enumeration of every one of
-// them, written here from the rules alone: counts in list order (slot 1 slowest), masses
-// summed slot by slot with each sum stored as a Real48, a combination dropped as soon as a
-// partial sum reaches zielmasse + toleranz, a hit when |mass - zielmasse| stored as a
-// Real48 is at most toleranz.
+// up to three atomic masses changed as the element page allows), atomic or most abundant
+// isotopes' masses, ranges per slot as the ranges grid takes them, a target mass and a
+// tolerance, and the search, keeping its hits and handing them over one by one. Searches
+// of at most kMaxCombinations combinations are checked against an enumeration of every one
+// of them, written here from the rules alone: counts in list order (slot 1 slowest),
+// masses summed slot by slot with each sum stored as a Real48, a combination dropped as
+// soon as a partial sum reaches zielmasse + toleranz, a hit when |mass - zielmasse| stored
+// as a Real48 is at most toleranz.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -62,6 +63,19 @@ std::vector<Hit> enumerate(const std::vector<long double>& masse, const std::vec
     }
 }
 
+// The exact mass of the first of the isotopes in use with the largest abundance above 0;
+// 0 when there is none.
+long double mostAbundantMass(const elementdaten& e) {
+    long double masse = 0, largest = 0;
+    for (int j = 1; j <= std::min<int>(e.isotopenzahl, 10); ++j) {
+        if (e.isotope[j].haeufigkeit > largest) {
+            largest = e.isotope[j].haeufigkeit;
+            masse = e.isotope[j].masse;
+        }
+    }
+    return masse;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -77,8 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!r->geprueft() || r->rechenfehler) return 0;
     const FormulaState& f = r->formel;
 
+    // The atomic masses, or the exact mass of each element's most abundant isotope for a
+    // high-resolution search.
+    const bool hochaufloesend = in.ConsumeBool();
     auto g = std::make_unique<GeneratorState>();
-    fragmentvorbereiten(*g, f, *pse);
+    fragmentvorbereiten(*g, f, *pse,
+                        hochaufloesend ? Slotmasse::hauptisotop : Slotmasse::atommasse);
     int rows = 0;  // the rows of the ranges grid: the leading entries with a positive count
     while (rows < kFragmentSlots && f.formelteile[rows + 1].anzahl > 0) ++rows;
     for (int i = 1; i <= rows; ++i) {
@@ -99,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long double combinations = 1;
     for (int h = 1; h <= slots && h <= kFragmentSlots; ++h) {
         const fragmentelement& e = g->fragmentelemente[h];
-        masse.push_back(h <= rows ? static_cast<long double>((*pse)[f.formelteile[h].oz].atommasse)
-                                  : 0.0L);
+        const elementdaten& element = (*pse)[f.formelteile[h].oz];
+        masse.push_back(h > rows         ? 0.0L
+                        : hochaufloesend ? mostAbundantMass(element)
+                                         : static_cast<long double>(element.atommasse));
         lo.push_back(std::max(e.von, 0));
         hi.push_back(std::min(e.bis, kMaxFragmentCount));
         combinations *= std::max(hi.back() - lo.back() + 1, 0);
@@ -145,24 +165,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (combinations > kMaxCombinations) return 0;
     std::optional<Trefferliste> found;
+    std::vector<std::uint8_t> streamed;  // the hits the streaming search handed over
+    std::optional<std::size_t> streamedCount;
     try {
         found = kandidatensuche(*g, f, progress);
+        shown = 0;
+        streamedCount = kandidatensucheMitAusgabe(
+            *g, f,
+            [&](const std::uint8_t* anzahlen, int slotCount) {
+                FUZZ_CHECK(slotCount == slots);
+                streamed.insert(streamed.end(), anzahlen, anzahlen + slotCount);
+            },
+            progress);
     } catch (const RunError&) {
         return 0;
     }
-    FUZZ_CHECK(found.has_value());
+    FUZZ_CHECK(found.has_value() && streamedCount.has_value());
 
     // A formula with an entry of count 0 has no complete candidate.
     const std::vector<Hit> expected =
         slots == entries ? enumerate(masse, lo, hi, ziel, toleranz) : std::vector<Hit>{};
     FUZZ_CHECK(found->size() == expected.size());
+    FUZZ_CHECK(*streamedCount == expected.size() && streamed == found->anzahlen);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(found->slotCount == slots);
         FUZZ_CHECK(std::memcmp(found->counts(i), expected[i].counts.data(),
                                static_cast<std::size_t>(slots)) == 0);
-        FUZZ_CHECK(static_cast<long double>(found->masse(i)) == expected[i].masse);
-        hitMassText(found->masse(i));
-        hitDeviationText(found->masse(i), g->zielmasse);
+        const Real48 m = treffermasse(g->vielfache, found->counts(i), slots);
+        FUZZ_CHECK(static_cast<long double>(m) == expected[i].masse);
+        FUZZ_CHECK(found->masse(i) == m);
+        hitMassText(m);
+        hitDeviationText(m, g->zielmasse);
         formelaufbereiten(f.formelteile, found->counts(i), slots);
     }
     return 0;

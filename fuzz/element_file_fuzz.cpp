@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "known_faults.h"
 
 namespace {
 
@@ -69,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A short file: the records before the error stay loaded, and the program goes on
         // with that table.
     }
-    if (fuzz::knownFault(*pse, formula)) return 0;
     try {
         psepruefen(*pse);
     } catch (const RunError&) {

@@ -73,8 +73,8 @@ inline void show(const Formelrechnung& r) {
 // "immer" are one calculation; the input's length picks which of the two runs, so that both
 // are tried at the cost of one pattern.
 //
-// On the supplied table (sane) the pattern is checked as well: at most a peak table's worth
-// of peaks, masses positive and ascending, abundances in percent of the largest peak.
+// On the supplied table (sane) the pattern is checked as well: masses positive and
+// ascending, abundances in percent of the largest peak, and an empty pattern says why.
 inline void checkFormelrechnen(const PseTabelle& pse, std::string_view text, bool sane) {
     const bool dezimal = text.substr(0, kMaxFormulaLength).find('.') != std::string::npos;
     const bool runImmer = dezimal || text.size() % 2 == 0;
@@ -107,7 +107,7 @@ inline void checkFormelrechnen(const PseTabelle& pse, std::string_view text, boo
 
     const Peaktabelle& peaks = muster.peaktabelle;
     const int n = peakCount(peaks);
-    if (muster.musterfehler) FUZZ_CHECK(n == 0);
+    if (muster.musterfehler || muster.musterhinweis) FUZZ_CHECK(n == 0);
     if (sane && n > 0) {
         long double largest = 0;
         for (int i = 1; i <= n; ++i) {
@@ -118,6 +118,15 @@ inline void checkFormelrechnen(const PseTabelle& pse, std::string_view text, boo
             largest = std::max(largest, h);
         }
         FUZZ_CHECK(std::fabs(largest - 100.0L) < 1e-6L);
+    }
+    // On the supplied table only the threshold can empty the pattern of a formula with
+    // atoms and without unknown symbols, and then the result says so.
+    if (sane && muster.hatMuster() && n == 0 && !muster.musterfehler && muster.fehlende.empty()) {
+        bool atoms = false;
+        for (int k = 1; k <= entryCount(muster.formel); ++k) {
+            atoms = atoms || muster.formel.formelteile[k].anzahl > 0;
+        }
+        if (atoms) FUZZ_CHECK(muster.musterhinweis.has_value());
     }
 
     show(*keines);

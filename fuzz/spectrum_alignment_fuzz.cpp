@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number_text.h"
@@ -20,7 +21,6 @@
 #include "isotopes/comparison_plot.h"
 #include "isotopes/comparison_table.h"
 #include "isotopes/spectrum_alignment.h"
-#include "known_faults.h"
 
 namespace {
 
@@ -45,8 +45,16 @@ void checkModel(const SpectrumState& s, const std::vector<Observed>& model) {
 // The comparison as the page runs it after every change, with what it shows.
 void vergleichen(SpectrumState& s, const Peaktabelle& pattern, Real48 molmasse, int width,
                  int height) {
-    ausrichten(s, pattern);
+    const Ausrichtung a = ausrichten(s, pattern);
     FUZZ_CHECK(s.vergleichzeilen >= 0 && s.vergleichzeilen <= kAlignedRows);
+    // What did not fit is named by entry, each once, in list order.
+    for (const auto& [list, count] : {std::pair{&a.beobachtetAusserhalb, observedCount(s)},
+                                      std::pair{&a.berechnetAusserhalb, peakCount(pattern)}}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            FUZZ_CHECK((*list)[i] >= 1 && (*list)[i] <= count);
+            if (i > 0) FUZZ_CHECK((*list)[i] > (*list)[i - 1]);
+        }
+    }
     const Real48 summe = abweichung(s);
     FUZZ_CHECK(static_cast<long double>(summe) >= 0);
     const ComparisonTable table = comparisonTexts(s, molmasse, summe);
@@ -65,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto pattern = std::make_unique<Peaktabelle>();
     Real48 molmasse;
     std::vector<Observed> model;
+    int formulas = 0;
     const int width = in.ConsumeIntegralInRange(0, 2000);
     const int height = in.ConsumeIntegralInRange(0, 1500);
 
@@ -102,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 case 2: {
                     // A formula typed: the comparison computes a pattern for fractional
-                    // counts too.
+                    // counts too. A pattern may take a tenth of a second; a few per input
+                    // are enough for the comparison, which is what this target is about.
                     const std::string text = in.ConsumeRandomLengthString(kMaxFormulaLength);
-                    if (fuzz::knownFault(pse, text)) break;
+                    if (++formulas > 4) break;
                     auto r = std::make_unique<Formelrechnung>(
                         formelrechnen(pse, text, Musterwahl::immer));
                     *pattern = r->peaktabelle;
