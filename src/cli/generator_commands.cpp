@@ -171,7 +171,7 @@ class Trefferdruck {
         while (s < gueltig_ && anzahlen[s] == letzte_[static_cast<std::size_t>(s)]) ++s;
         long double m = s > 0 ? summen_[static_cast<std::size_t>(s - 1)] : 0.0L;
         for (; s < slotCount_; ++s) {
-            m = roundedToReal48(g_.vielfache[s + 1][anzahlen[s]] + m);
+            m = roundToReal48(g_.vielfache[s + 1][anzahlen[s]] + m);
             summen_[static_cast<std::size_t>(s)] = m;
             letzte_[static_cast<std::size_t>(s)] = anzahlen[s];
         }
@@ -184,7 +184,7 @@ class Trefferdruck {
     // with the sign put back gives the same; an underflow gives 0 without sign.
     long double gerundeteAbweichung(long double m) const {
         const long double d = m - static_cast<long double>(g_.zielmasse);
-        const long double betrag = roundedToReal48(std::fabs(d));
+        const long double betrag = roundToReal48(std::fabs(d));
         if (betrag == 0.0L) return 0.0L;
         return d < 0 ? -betrag : betrag;
     }

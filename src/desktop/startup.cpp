@@ -1,8 +1,11 @@
 #include "startup.h"
 
+#include <QTableWidget>
+
 #include "elements/element_page.h"
 #include "isotopes/comparison_page.h"
 #include "reaction/reaction_page.h"
+#include "widgets/table_copy.h"
 
 namespace molarix {
 
@@ -21,6 +24,13 @@ std::unique_ptr<AllWindows> createWindows() {
     // The element windows work on the element page and its table.
     w->form5->setPage(&w->form1->elementPage());
     w->form9->setTable(&w->form1->elementPage().pse());
+    // Every list and grid copies what it shows. The comparison grid's first row heads its
+    // columns although it is not a fixed row; the other grids' headings are their fixed cells.
+    if (auto* comparison = w->form1->findChild<QTableWidget*>(QStringLiteral("StringGrid4"))) {
+        installTableCopy(comparison, TableHeadings{1, 0});
+    }
+    installTableCopyIn(w->form1.get());
+    installTableCopyIn(w->form15.get());
     return w;
 }
 

@@ -126,6 +126,8 @@ void MoleculePage::molekelrechnen() {
     for (int i = 1; i <= n; ++i) {
         Peak_Box->addItem(fromLatin1(peakListLine(i, (*muster_)[i])));
     }
+    // A pattern that the threshold emptied says so instead of leaving the list blank.
+    if (r.musterhinweis) Peak_Box->addItem(QString::fromUtf8(r.musterhinweis->c_str()));
 }
 
 void MoleculePage::Edit1Change() {

@@ -1,10 +1,72 @@
 #include "widgets/paint_box.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <algorithm>
+#include <cerrno>
+
+#include "core/run_error.h"
+#include "elements/element_table.h"
+#include "widgets/molarix_application.h"
 
 namespace molarix {
+
+namespace {
+
+// The screen's pixel size, for pictures whose physical size should match the screen's.
+constexpr qreal kScreenDpi = 96.0;
+
+const QString kPngFilter = QStringLiteral("PNG-Bild (*.png)");
+const QString kSvgFilter = QStringLiteral("SVG-Grafik (*.svg)");
+
+bool isSvgName(const QString& fileName) {
+    return QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0;
+}
+
+// Writes the bytes as the file's whole content. An error is a run-time error with the
+// system's file message, as for the element data file; a file left half written goes.
+void writeFile(const QString& fileName, const QByteArray& bytes) {
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw RunError(fileErrorMessage(errno));
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    int error = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(path.constData());
+        throw RunError(fileErrorMessage(error));
+    }
+}
+
+}  // namespace
 
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
     // The box paints every pixel itself.
@@ -23,6 +85,10 @@ void PaintBox::paintWhite() {
 
 void PaintBox::drawLine(QPainter& painter, const PlotLine& line) {
     const QColor colour(line.colour.r, line.colour.g, line.colour.b);
+    const bool vector = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::SVG;
+    // A vector line runs through the middle of the pixels the picture would fill, with
+    // flat ends, so that it covers exactly those pixels at the box's own size.
+    const QPen pen(colour, 1, Qt::SolidLine, Qt::FlatCap);
     // The program's lines are horizontal or vertical: they are filled pixel by pixel,
     // start included, end excluded. 64-bit arithmetic, since the ends may lie far
     // outside the box.
@@ -37,23 +103,122 @@ void PaintBox::drawLine(QPainter& painter, const PlotLine& line) {
     };
     if (line.x1 == line.x2) {
         auto [y, n] = clip(span(line.y1, line.y2), painter.device()->height());
-        if (n > 0) painter.fillRect(line.x1, static_cast<int>(y), 1, static_cast<int>(n), colour);
+        if (n <= 0) return;
+        if (vector) {
+            painter.setPen(pen);
+            painter.drawLine(QLineF(line.x1 + 0.5, static_cast<qreal>(y), line.x1 + 0.5,
+                                    static_cast<qreal>(y + n)));
+        } else {
+            painter.fillRect(line.x1, static_cast<int>(y), 1, static_cast<int>(n), colour);
+        }
     } else if (line.y1 == line.y2) {
         auto [x, n] = clip(span(line.x1, line.x2), painter.device()->width());
-        if (n > 0) painter.fillRect(static_cast<int>(x), line.y1, static_cast<int>(n), 1, colour);
+        if (n <= 0) return;
+        if (vector) {
+            painter.setPen(pen);
+            painter.drawLine(QLineF(static_cast<qreal>(x), line.y1 + 0.5, static_cast<qreal>(x + n),
+                                    line.y1 + 0.5));
+        } else {
+            painter.fillRect(static_cast<int>(x), line.y1, static_cast<int>(n), 1, colour);
+        }
     } else {
         painter.setPen(QPen(colour, 1));
         painter.drawLine(line.x1, line.y1, line.x2, line.y2);
     }
 }
 
+std::vector<PlotLine> PaintBox::paintPlot(QPainter& painter, QSize size) const {
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    if (!producer_) return {};
+    std::vector<PlotLine> lines = producer_(size.width(), size.height());
+    for (const PlotLine& line : lines) drawLine(painter, line);
+    return lines;
+}
+
 void PaintBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    drawn_.clear();
-    if (white_ || !producer_) return;
-    drawn_ = producer_(width(), height());
-    for (const PlotLine& line : drawn_) drawLine(painter, line);
+    if (white_) {
+        painter.fillRect(rect(), Qt::white);
+        drawn_.clear();
+        return;
+    }
+    drawn_ = paintPlot(painter, size());
+}
+
+QImage PaintBox::picture(qreal ratio) const {
+    QImage image(size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    // The picture keeps the box's physical size on the screen it came from.
+    const int dotsPerMetre = qRound(kScreenDpi * ratio / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    QPainter painter(&image);
+    paintPlot(painter, size());
+    return image;
+}
+
+QByteArray PaintBox::svg() const {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size());
+    generator.setViewBox(QRect(QPoint(0, 0), size()));
+    generator.setResolution(static_cast<int>(kScreenDpi));
+    generator.setTitle(QStringLiteral("Molarix"));
+    generator.setDescription(window()->windowTitle());
+    {
+        QPainter painter(&generator);
+        paintPlot(painter, size());
+    }
+    return buffer.data();
+}
+
+void PaintBox::saveImage(const QString& fileName) const {
+    QByteArray bytes;
+    if (isSvgName(fileName)) {
+        bytes = svg();
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.write(picture(devicePixelRatioF()));
+    }
+    writeFile(fileName, bytes);
+}
+
+void PaintBox::copyImage() const {
+    auto* data = new QMimeData;
+    data->setImageData(picture(devicePixelRatioF()));
+    data->setData(QStringLiteral("image/svg+xml"), svg());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void PaintBox::saveImageAs() {
+    QString filter = kPngFilter;
+    QString fileName =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Bild speichern"), QDir::currentPath(),
+                                     kPngFilter + QStringLiteral(";;") + kSvgFilter, &filter);
+    if (fileName.isEmpty()) return;
+    // A name without ".png" or ".svg" gets the ending of the chosen kind.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
+        fileName += filter == kSvgFilter ? QStringLiteral(".svg") : QStringLiteral(".png");
+    }
+    try {
+        saveImage(fileName);
+    } catch (const RunError& e) {
+        showErrorBox(QString::fromUtf8(e.what()));
+    }
+}
+
+void PaintBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("Bild kopieren")), &QAction::triggered, this,
+            &PaintBox::copyImage);
+    connect(menu.addAction(QStringLiteral("Bild speichern …")), &QAction::triggered, this,
+            &PaintBox::saveImageAs);
+    menu.exec(event->globalPos());
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event) {

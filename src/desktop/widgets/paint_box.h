@@ -2,6 +2,11 @@
 // A drawing area in the manner of the program's plots: every paint fills the box white
 // and draws the lines its producer computes for the box's current size. It keeps the
 // lines of its last paint, so a test can see what was drawn without reading pixels.
+//
+// Its context menu takes the plot out of the window: "Bild kopieren" puts it on the
+// clipboard, "Bild speichern …" writes it as PNG or SVG. The pictures are drawn by the same
+// paint code as the screen, from the producer's lines for the box's current size; an SVG
+// holds them as lines, so it stays sharp at any size.
 
 #include <QWidget>
 #include <functional>
@@ -9,6 +14,7 @@
 
 #include "core/plot_line.h"
 
+class QImage;
 class QPainter;
 
 namespace molarix {
@@ -30,8 +36,22 @@ class PaintBox : public QWidget {
     // The lines of the last paint; empty after a white one.
     const std::vector<PlotLine>& drawnLines() const { return drawn_; }
 
-    // One line with the program's end-point rule: the end point is not painted.
+    // One line with the program's end-point rule: the end point is not painted. On a
+    // picture of pixels the line fills its pixels exactly; on a vector device (SVG) it is a
+    // line of width 1 through the middle of those pixels.
     static void drawLine(QPainter& painter, const PlotLine& line);
+
+    // The plot as a picture of the box's size, with `ratio` pixels per pixel of the box
+    // (a high-density screen shows the box with 2).
+    QImage picture(qreal ratio = 1.0) const;
+    // The plot as an SVG document of the box's size.
+    QByteArray svg() const;
+    // Writes the plot: SVG when the name ends in ".svg" (in any case), PNG otherwise, with
+    // as many pixels as the screen shows the box with. A file that cannot be written is a
+    // run-time error with the system's file message.
+    void saveImage(const QString& fileName) const;
+    // Puts the plot on the clipboard as a picture (and as SVG for programs that take it).
+    void copyImage() const;
 
   signals:
     // A mouse button pressed and released over the box.
@@ -41,8 +61,14 @@ class PaintBox : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // White, then the producer's lines for a box of the given size; returns the lines.
+    std::vector<PlotLine> paintPlot(QPainter& painter, QSize size) const;
+    // Asks for a file name and saves the plot there.
+    void saveImageAs();
+
     Producer producer_;
     std::vector<PlotLine> drawn_;
     bool white_ = false;

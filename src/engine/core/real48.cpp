@@ -1,7 +1,6 @@
 #include "core/real48.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/run_error.h"
 
@@ -11,43 +10,12 @@ namespace {
 constexpr std::uint64_t kFractionUnit = std::uint64_t{1} << 39;  // 2^39
 }
 
-Real48::Real48(long double x) {
+namespace detail {
+
+long double roundToReal48Rare(long double x) {
     if (std::isnan(x)) fail(msg::kFloatInvalid);
     if (std::isinf(x)) fail(msg::kFloatOverflow);
-    if (x == 0.0L) return;
-    // The x87 value is m * 2^(k - 63) with the leading bit of m set (for every value that
-    // arithmetic produces, denormals aside, which lie far below 2^-128 anyway). Keeping the
-    // top 40 bits of m, after adding one half of the lowest kept one, rounds the magnitude
-    // to 40 significant bits with ties away from zero; a carry out of the top bit makes the
-    // next power of two. Stores run by the million in batches, so this works on the bits.
-    std::uint64_t m = 0;
-    std::uint16_t signExp = 0;
-    std::memcpy(&m, &x, sizeof m);
-    std::memcpy(&signExp, reinterpret_cast<const char*>(&x) + 8, sizeof signExp);
-    const int biased = signExp & 0x7FFF;
-    if (biased == 0 || (m >> 63) == 0) {
-        slowRound(x);
-        return;
-    }
-    int k = biased - 16383;
-    constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;
-    std::uint64_t r = m + kHalf;
-    if (r < m) {
-        r = std::uint64_t{1} << 63;
-        ++k;
-    }
-    r &= ~((kHalf << 1) - 1);
-    const int e = k + 129;
-    if (e <= 0) return;  // underflow: 0 without sign
-    if (e > 255) fail(msg::kFloatOverflow);
-    // The 40 bits as a double: its 52 fraction bits are the 39 kept below the leading one
-    // and zeros.
-    const std::uint64_t bits = (static_cast<std::uint64_t>(signExp >> 15) << 63) |
-                               (static_cast<std::uint64_t>(k + 1023) << 52) | ((r << 1) >> 12);
-    std::memcpy(&value_, &bits, sizeof bits);
-}
-
-void Real48::slowRound(long double x) {
+    if (x == 0.0L) return 0.0L;  // -0 too: a Real48 has no negative zero
     int e2 = 0;
     long double f = std::frexp(std::fabs(x), &e2);  // |x| = f * 2^e2, 0.5 <= f < 1
     int k = e2 - 1;                                 // |x| = m * 2^k, 1 <= m < 2
@@ -59,11 +27,13 @@ void Real48::slowRound(long double x) {
         ++k;
     }
     const int e = k + 129;
-    if (e <= 0) return;  // underflow: 0 without sign
+    if (e <= 0) return 0.0L;  // underflow: 0 without sign
     if (e > 255) fail(msg::kFloatOverflow);
-    double v = std::ldexp(static_cast<double>(scaled), k - 39);
-    value_ = x < 0 ? -v : v;
+    const long double v = std::ldexp(static_cast<long double>(scaled), k - 39);
+    return x < 0 ? -v : v;
 }
+
+}  // namespace detail
 
 Real48 Real48::decode(const Bytes& b) {
     Real48 r;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/run_error.h"
+#include "core/text8.h"
 
 namespace molarix {
 
@@ -37,11 +38,21 @@ Real48 getReal(const std::uint8_t* p) {
     return Real48::decode(b);
 }
 
-[[noreturn]] void failFile(int osError) { throw RunError(fileErrorMessage(osError)); }
+[[noreturn]] void failFile(int osError) {
+    throw RunError(fileErrorMessage(osError));
+}
+
+// "Summe der Häufigkeiten von Element 1 (H)": the symbol without its leading blank, as UTF-8.
+std::string sumOfAbundancesOf(const elementdaten& e, int index) {
+    std::string symbol = e.symbol.str();
+    if (!symbol.empty() && symbol[0] == ' ') symbol.erase(0, 1);
+    return "Summe der Häufigkeiten von Element " + std::to_string(index) + " (" +
+           latin1ToUtf8(symbol) + ")";
+}
 
 // A file descriptor that is closed on every path; close() reports its own error.
 class File {
-public:
+  public:
     explicit File(int fd) : fd_(fd) {}
     ~File() {
         if (fd_ >= 0) ::close(fd_);
@@ -55,7 +66,7 @@ public:
         if (::close(fd) != 0) failFile(errno);
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -161,10 +172,17 @@ void pseinit(PseTabelle& pse) {
 
 void pseladen(PseTabelle& pse, const std::string& path) {
     // Opened for writing too although we only read: a write-protected file is refused.
-    File file(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO of that name must not hang the open; what is no regular file (a
+    // folder, a FIFO, a device) is refused before anything is read from it, as a file that
+    // cannot be accessed.
+    File file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (file.fd() < 0) failFile(errno);
     struct stat st {};
-    if (::fstat(file.fd(), &st) == 0 && S_ISDIR(st.st_mode)) failFile(EISDIR);
+    if (::fstat(file.fd(), &st) != 0) failFile(errno);
+    if (S_ISDIR(st.st_mode)) failFile(EISDIR);
+    if (!S_ISREG(st.st_mode)) throw RunError(msg::kAccessDenied);
+    const int flags = ::fcntl(file.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) failFile(errno);
     for (int i = PseTabelle::kFirst; i <= PseTabelle::kLast; ++i) {
         RecordBytes bytes = encodeRecord(pse[i]);  // old contents behind a short read
         RecordBytes fresh{};
@@ -225,8 +243,16 @@ std::uint8_t psepruefen(const PseTabelle& pse) {
     for (int i = 1; i <= kLastElement && r == 0; ++i) {
         if (pse[i].isotopenzahl == 0) continue;
         Real48 s = 0;
-        for (int j = 1; j <= 10; ++j) s = s + static_cast<long double>(pse[i].isotope[j].haeufigkeit);
-        if (std::fabs(static_cast<long double>(s) - 1.0L) > 0.001L) r = static_cast<std::uint8_t>(i);
+        try {
+            for (int j = 1; j <= 10; ++j) {
+                s = s + static_cast<long double>(pse[i].isotope[j].haeufigkeit);
+            }
+        } catch (const RunError& e) {
+            // The sum left the Real48 range: the error says whose abundances they are.
+            throw RunError(std::string(e.what()) + ": " + sumOfAbundancesOf(pse[i], i));
+        }
+        if (std::fabs(static_cast<long double>(s) - 1.0L) > 0.001L)
+            r = static_cast<std::uint8_t>(i);
     }
     return r;
 }

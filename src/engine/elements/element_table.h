@@ -43,8 +43,9 @@ elementdaten decodeRecord(const RecordBytes& bytes);
 // Every byte 0, then each ordnungszahl set to its index.
 void pseinit(PseTabelle& pse);
 
-// Reads the file record by record over the table. The first failure throws the file
-// error; records read before it stay loaded, a record cut short by the end of the file
+// Reads the file record by record over the table. What is no regular file (a FIFO, a
+// device, a folder) is refused with "Dateizugriff verweigert". The first failure throws the
+// file error; records read before it stay loaded, a record cut short by the end of the file
 // takes the bytes that were there and keeps its old contents after them.
 void pseladen(PseTabelle& pse, const std::string& path = kPseFileName);
 
@@ -54,6 +55,8 @@ void psespeichern(const PseTabelle& pse, const std::string& path = kPseFileName)
 
 // 0 when the abundances of elements 1..100 each add up to 1 within 0.001 (all ten slots
 // summed, rounded to Real48 after every addition); else the first failing atomic number.
+// A sum beyond the Real48 range throws the overflow error, naming the element:
+// "Überlauf bei Gleitkomma-Operation: Summe der Häufigkeiten von Element 1 (H)".
 std::uint8_t psepruefen(const PseTabelle& pse);
 
 // The message of the file error for an operating-system error code (errno).

@@ -111,7 +111,11 @@ void ozsuchen(FormulaState& state, const PseTabelle& pse) {
         formelteil& teil = state.formelteile[k];
         const std::string symbol = teil.symbol.str();
         for (int z = 1; z <= kLastElement; ++z) {
-            if (pse[z].symbol == symbol) teil.oz = pse[z].ordnungszahl;
+            // A record whose ordnungszahl names no record of the table (a damaged file)
+            // counts as an element without data: the entry gets 0 and reads record 0, and
+            // the pattern reports the symbol as lacking data.
+            const std::uint8_t oz = pse[z].ordnungszahl;
+            if (pse[z].symbol == symbol) teil.oz = PseTabelle::contains(oz) ? oz : 0;
         }
     }
 }

@@ -63,7 +63,8 @@ CheckResult formelpruefen(const FormulaState& state);
 // Cuts formel into pieces and entries, sets dezimalformel and looks the symbols up.
 void formelzerlegen(FormulaState& state, const PseTabelle& pse);
 
-// Fills oz of each entry from element records 1 to 100; the last matching record wins.
+// Fills oz of each entry from element records 1 to 100; the last matching record wins. A
+// matching record whose ordnungszahl lies beyond 120 gives 0, as a symbol not found does.
 void ozsuchen(FormulaState& state, const PseTabelle& pse);
 
 // The number of entries before the first one with an empty symbol.

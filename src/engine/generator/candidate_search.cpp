@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -27,41 +26,6 @@ struct Span {
 };
 Span usable(const fragmentelement& e) {
     return {std::max(e.von, 0), std::min(e.bis, kMaxFragmentCount)};
-}
-
-// Works on the bits of the extended value for positive normal numbers between 2^-100 and
-// 2^101 (the search's inner loop rounds once per combination); everything else goes the
-// long way through Real48.
-inline long double round48(long double x) {
-    static_assert(sizeof(long double) >= 10);
-    std::uint64_t mant = 0;
-    std::uint16_t signExp = 0;
-    std::memcpy(&mant, &x, sizeof mant);
-    std::memcpy(&signExp, reinterpret_cast<const char*>(&x) + 8, sizeof signExp);
-    constexpr int kBias = 16383;
-    int exp = signExp;  // the sign bit is 0 for the values handled here
-    if (exp < kBias - 100 || exp > kBias + 100 || (mant >> 63) == 0) [[unlikely]] {
-        return static_cast<long double>(Real48(x));
-    }
-    // 40 significant bits remain of the 64: add half of the lowest kept bit, cut the rest
-    // (ties away from zero). A carry beyond the top bit makes the value the next power of 2.
-    constexpr std::uint64_t kHalf = std::uint64_t{1} << 23;
-    constexpr std::uint64_t kDropped = (std::uint64_t{1} << 24) - 1;
-    std::uint64_t r = mant + kHalf;
-    if (r < mant) {
-        r = std::uint64_t{1} << 63;
-        ++exp;
-    }
-    r &= ~kDropped;
-    long double y = 0;
-    const auto newSignExp = static_cast<std::uint16_t>(exp);
-    std::memcpy(&y, &r, sizeof r);
-    std::memcpy(reinterpret_cast<char*>(&y) + 8, &newSignExp, sizeof newSignExp);
-    return y;
-}
-
-bool isHit(long double m, long double z, long double tol) {
-    return round48(std::fabs(m - z)) <= tol;
 }
 
 // The depth-first walk over the slots' ranges, in list order.
@@ -131,7 +95,7 @@ class Walk {
 
     // Mass of the combination so far plus u of slot h, as stored.
     long double extend(int h, int u, long double prefix) const {
-        return round48(v_[h][u] + prefix);
+        return roundToReal48(v_[h][u] + prefix);
     }
 
     void keepPrefix(int h, long double m) {
@@ -236,7 +200,7 @@ class Walk {
             const long double ma = extend(a, pm.x, m);
             if (!(ma < bound_)) continue;
             const long double mb = extend(b, pm.y, ma);
-            if (!(mb < bound_) || !isHit(mb, z_, tol_)) continue;
+            if (!(mb < bound_) || !trefferfiltern(mb, z_, tol_)) continue;
             counts_[a] = pm.x;
             emit(pm.y);
         }
@@ -250,7 +214,7 @@ class Walk {
         if (!ascending_[h]) {
             for (int u = lo_[h]; u <= hi_[h]; ++u) {
                 const long double m = extend(h, u, prefix);
-                if (m < bound_ && isHit(m, z_, tol_)) emit(u);
+                if (m < bound_ && trefferfiltern(m, z_, tol_)) emit(u);
             }
             return;
         }
@@ -258,7 +222,7 @@ class Walk {
         // true from its first count on.
         auto reached = [&](int u) {
             const long double m = extend(h, u, prefix);
-            return m > z_ || isHit(m, z_, tol_);
+            return m > z_ || trefferfiltern(m, z_, tol_);
         };
         int u = lo_[h];
         const long double w = step_[h];
@@ -274,7 +238,7 @@ class Walk {
         while (u <= hi_[h] && !reached(u)) ++u;
         for (; u <= hi_[h]; ++u) {
             const long double m = extend(h, u, prefix);
-            if (!(m < bound_) || !isHit(m, z_, tol_)) break;
+            if (!(m < bound_) || !trefferfiltern(m, z_, tol_)) break;
             emit(u);
         }
     }
@@ -356,10 +320,6 @@ class Walk {
 
 }  // namespace
 
-long double roundedToReal48(long double x) {
-    return round48(x);
-}
-
 std::pair<std::int32_t, std::int32_t> clampRange(std::int64_t von, std::int64_t bis) {
     return {saturate32(std::max<std::int64_t>(von, 0)),
             saturate32(std::min<std::int64_t>(bis, kMaxFragmentCount))};
@@ -412,10 +372,6 @@ void vielfacheberechnen(GeneratorState& g, const FormulaState& f) {
     }
 }
 
-bool trefferfiltern(const GeneratorState& g, Real48 m) {
-    return isHit(m, g.zielmasse, g.toleranz);
-}
-
 std::optional<Trefferliste> kandidatensuche(const GeneratorState& g, const FormulaState& f,
                                             const SearchProgress& progress) {
     if (fragmentEntryCount(f) > kFragmentSlots) fail(kTooManyElements);
@@ -452,7 +408,7 @@ std::optional<std::size_t> kandidatensucheMitAusgabe(const GeneratorState& g, co
 
 Real48 treffermasse(const Vielfache& vielfache, const std::uint8_t* anzahlen, int slotCount) {
     long double m = 0;
-    for (int h = 1; h <= slotCount; ++h) m = roundedToReal48(vielfache[h][anzahlen[h - 1]] + m);
+    for (int h = 1; h <= slotCount; ++h) m = roundToReal48(vielfache[h][anzahlen[h - 1]] + m);
     return m;
 }
 

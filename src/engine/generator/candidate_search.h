@@ -11,6 +11,7 @@
 // keeps nothing but the hits: memory grows with the number of hits, not with the number of
 // combinations below the bound.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -109,9 +110,12 @@ int candidateSlots(const FormulaState& f);
 // entry and so has no complete candidate.
 bool vollstaendig(const FormulaState& f, int slotCount);
 
-// The filter's rule for a candidate of mass m: |m - zielmasse| rounded to Real48 is at most
-// toleranz (inclusive).
-bool trefferfiltern(const GeneratorState& g, Real48 m);
+// The filter's rule for a complete candidate of mass m (a Real48 value): the deviation
+// |m - zielmasse| rounded to Real48 is at most toleranz, the bound included. The search
+// asks it for every candidate that stays below zielmasse + toleranz.
+inline bool trefferfiltern(long double m, long double zielmasse, long double toleranz) {
+    return roundToReal48(std::fabs(m - zielmasse)) <= toleranz;
+}
 
 // Called now and then during a search with the fraction done so far (0 to 1); returning
 // false ends the search.
@@ -138,10 +142,6 @@ std::optional<std::size_t> kandidatensucheMitAusgabe(const GeneratorState& g, co
 // The mass of a hit with these counts: slot by slot, each sum rounded to Real48, exactly as
 // the search summed it.
 Real48 treffermasse(const Vielfache& vielfache, const std::uint8_t* anzahlen, int slotCount);
-
-// The value a Real48 store of x keeps, as Real48(x) gives it (and with its errors), but
-// quick for the positive values of ordinary size that the search adds up by the million.
-long double roundedToReal48(long double x);
 
 // The texts of a hit as the hit list shows them.
 // Mass with 3 decimals in 9 characters and " : ": '   24.000 : '.

@@ -1,5 +1,7 @@
 #include "isotopes/formula_calculation.h"
 
+#include <utility>
+
 #include "core/run_error.h"
 #include "formula/molar_mass.h"
 
@@ -19,6 +21,7 @@ void formelrechnen(Formelrechnung& out, const PseTabelle& pse, std::string_view 
     out.fehlende.clear();
     out.rechenfehler.reset();
     out.musterfehler.reset();
+    out.musterhinweis.reset();
     if (out.ohneMuster == OhneMuster::nein) out.peaktabelle.fill(peak{});
     out.ohneMuster = OhneMuster::formelfehler;
     out.pruefung = formelpruefen(f);
@@ -44,7 +47,9 @@ void formelrechnen(Formelrechnung& out, const PseTabelle& pse, std::string_view 
     out.ohneMuster = OhneMuster::nein;
     auto iso = std::make_unique<IsotopeState>();
     try {
-        out.fehlende = isotopenmuster(*iso, f, pse).fehlende;
+        PatternResult pattern = isotopenmuster(*iso, f, pse);
+        out.fehlende = std::move(pattern.fehlende);
+        if (pattern.unterSchwelle) out.musterhinweis = kBelowThreshold;
     } catch (const RunError& e) {
         out.musterfehler = e.what();
     }

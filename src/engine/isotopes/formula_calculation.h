@@ -24,10 +24,10 @@ enum class Musterwahl {
 
 // Why the result holds no pattern.
 enum class OhneMuster {
-    nein,             // it holds one (which may still be empty)
-    nichtVerlangt,    // Musterwahl::keines
-    formelfehler,     // the check rejected the formula
-    dezimalformel,    // Musterwahl::ganzzahlig and the formula has a '.'
+    nein,           // it holds one (which may still be empty)
+    nichtVerlangt,  // Musterwahl::keines
+    formelfehler,   // the check rejected the formula
+    dezimalformel,  // Musterwahl::ganzzahlig and the formula has a '.'
 };
 
 struct Formelrechnung {
@@ -44,9 +44,14 @@ struct Formelrechnung {
     // A run-time error of the scan, molar mass or fractions: the caller raises it once it
     // has shown the marker line. The composition is then incomplete and there is no pattern.
     std::optional<std::string> rechenfehler;
-    // A run-time error of the pattern (one too long for the peak table, an overflow): the
-    // caller raises it once it has shown the analysis. peaktabelle is then empty.
+    // A run-time error of the pattern (one too long for the peak table, one that would take
+    // too much work, an overflow): the caller raises it once it has shown the analysis.
+    // peaktabelle is then empty.
     std::optional<std::string> musterfehler;
+    // Why a computed pattern is empty where that is not plain from fehlende: the threshold
+    // dropped every peak (kBelowThreshold). No error; the caller shows it where the pattern
+    // would stand, so that an empty pattern never goes without a word.
+    std::optional<std::string> musterhinweis;
 
     bool geprueft() const { return pruefung.ok(); }
     bool hatMuster() const { return ohneMuster == OhneMuster::nein; }

@@ -1,9 +1,11 @@
 #include "isotopes/isotope_pattern.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "core/run_error.h"
 
@@ -28,14 +30,11 @@ const Real48 peaktoleranz{0.1L};
 // Inside the squaring: what may be dropped without changing a pattern that is cut at
 // peakschwelle anyway (the whole of it stays far below 1e-4).
 constexpr long double kFineThreshold = 1e-16L;
-// Two distributions of 5000 peaks each at that depth are so wide (a standard deviation of
-// some 300 mass units) that well over a peak table's worth of their peaks lie above
-// peakschwelle; a count that gets there (several million oxygen atoms) is refused before
-// the work gets out of hand.
-constexpr double kMaxCombinations = 2.5e7;
 // Combinations far below kFineThreshold (two tails multiplied) are not even gathered.
 constexpr long double kNegligible = 1e-24L;
-constexpr std::size_t kMaxDenseCells = std::size_t{1} << 22;
+// The mass cells of one convolution lie in one array up to this many (24 MB), which covers
+// every real element at the counts the work bound lets through.
+constexpr std::size_t kMaxDenseCells = std::size_t{1} << 19;
 const Real48 peakschwelle{0.0001L};
 
 // The tolerance test |Real48(a - b)| < peaktoleranz. Rounding to Real48 moves a difference
@@ -47,72 +46,65 @@ bool closerThanTolerance(long double a, long double b) {
     const long double d = std::fabs(a - b);
     if (d < tol * (1.0L - 0x1p-37L)) return true;
     if (d > tol * (1.0L + 0x1p-37L)) return false;
-    return std::fabs(static_cast<long double>(Real48(a - b))) < tol;
+    return std::fabs(roundToReal48(a - b)) < tol;
 }
 
 // The engine's operations on one IsotopeState, under the names of the steps they are.
 class Engine {
   public:
-    explicit Engine(IsotopeState& iso) : iso_(iso) {}
+    explicit Engine(IsotopeState& iso)
+        : iso_(iso), comparisonsBefore_(iso.baum.key_comp().vergleiche) {
+        iso_.arbeit = iso_.einfuegungen = iso_.vergleiche = 0;
+    }
+    // Also when the run ends in an error.
+    ~Engine() { iso_.vergleiche = iso_.baum.key_comp().vergleiche - comparisonsBefore_; }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
-    // The tree starts empty for every step; nodes live in one array that is emptied at once.
+    // The tree starts empty for every step.
     void freigeben() {
-        iso_.nodes.clear();
-        iso_.wurzel = -1;
+        iso_.baum.clear();
+        iso_.knotenzahl = 0;
     }
 
     void neuerpeak(Real48 masse, Real48 haeufigkeit) {
         einfuegen(masse, static_cast<long double>(haeufigkeit));
     }
 
-    // Walks the search path from the root. The first node closer than peaktoleranz takes
-    // the new peak's abundance and keeps its own mass; otherwise the peak becomes a new
-    // leaf, right of heavier-than nodes and left of the others.
+    // A new peak joins the first node on its search path from the root that lies closer
+    // than peaktoleranz, and that node keeps its mass; without one it becomes a node of its
+    // own. Nodes are at least peaktoleranz apart, so only the nodes next to the new mass on
+    // either side can be that close, and both lie on its search path: the one met first
+    // is the ancestor of the other, the one made earlier. That rule needs no particular
+    // shape of tree, so the tree is one that stays balanced: in the order a combination
+    // step inserts its peaks, a plain search tree degenerates into a chain.
     void einfuegen(Real48 masse, long double haeufigkeit) {
-        auto& nodes = iso_.nodes;
+        auto& baum = iso_.baum;
+        ++iso_.einfuegungen;
         const long double m = masse;
-        std::int32_t* slot = &iso_.wurzel;
-        std::int32_t parent = -1;
-        bool right = false;
-        while (*slot != -1) {
-            peakknoten& n = nodes[static_cast<std::size_t>(*slot)];
-            const long double nm = n.masse;
-            if (closerThanTolerance(m, nm)) {
-                n.haeufigkeit += haeufigkeit;
-                return;
+        const auto next = baum.lower_bound(m);  // the lightest node not lighter than m
+        peakknoten* join = nullptr;
+        if (next != baum.end() && closerThanTolerance(m, next->first)) join = &next->second;
+        if (next != baum.begin()) {
+            peakknoten& below = std::prev(next)->second;
+            if (closerThanTolerance(m, std::prev(next)->first) &&
+                (join == nullptr || below.nummer < join->nummer)) {
+                join = &below;
             }
-            parent = *slot;
-            right = m > nm;
-            slot = right ? &n.rechts : &n.links;
         }
-        const auto index = static_cast<std::int32_t>(nodes.size());
-        nodes.push_back(peakknoten{-1, -1, masse, haeufigkeit});  // may move the nodes
-        if (parent == -1) {
-            iso_.wurzel = index;
-        } else if (right) {
-            nodes[static_cast<std::size_t>(parent)].rechts = index;
+        if (join != nullptr) {
+            join->haeufigkeit += haeufigkeit;
         } else {
-            nodes[static_cast<std::size_t>(parent)].links = index;
+            baum.emplace_hint(next, m, peakknoten{haeufigkeit, iso_.knotenzahl++});
         }
     }
 
-    // In-order walk: the nodes above the threshold go to out in ascending mass.
+    // The nodes above the threshold go to out in ascending mass (the tree's in-order walk).
     void uebertragen(std::vector<peak>& out) {
-        auto& walk = iso_.walk;
-        walk.clear();
-        std::int32_t i = iso_.wurzel;
-        while (i != -1 || !walk.empty()) {
-            while (i != -1) {
-                walk.push_back(i);
-                i = iso_.nodes[static_cast<std::size_t>(i)].links;
+        for (const auto& [masse, knoten] : iso_.baum) {
+            if (knoten.haeufigkeit > static_cast<long double>(peakschwelle)) {
+                out.push_back(peak{masse, knoten.haeufigkeit});
             }
-            i = walk.back();
-            walk.pop_back();
-            const peakknoten& n = iso_.nodes[static_cast<std::size_t>(i)];
-            if (n.haeufigkeit > static_cast<long double>(peakschwelle)) {
-                out.push_back(peak{n.masse, n.haeufigkeit});
-            }
-            i = n.rechts;
         }
     }
 
@@ -120,9 +112,27 @@ class Engine {
     void sammeln(std::vector<peak>& out) {
         out.clear();
         uebertragen(out);
+        if (out.empty() && !iso_.baum.empty()) emptiedByThreshold_ = true;
         freigeben();
         endAtZeroMass(out);
     }
+
+    // Books the work of a step before it is done: a run stops with kTooMuchWork rather than
+    // go beyond kMaxSteps.
+    void buchen(std::uint64_t units, std::uint64_t stepsPerUnit) {
+        std::uint64_t& arbeit = iso_.arbeit;
+        const std::uint64_t left = kMaxSteps - std::min(arbeit, kMaxSteps);
+        if (units > left / stepsPerUnit) fail(kTooMuchWork);
+        arbeit += units * stepsPerUnit;
+    }
+    static std::uint64_t times(std::size_t a, std::size_t b) {
+        const long double p = static_cast<long double>(a) * static_cast<long double>(b);
+        return p >= 0x1p62L ? std::uint64_t{1} << 62 : static_cast<std::uint64_t>(p);
+    }
+
+    // Whether the last entry's distribution, or the last convolution, lost every peak to
+    // the threshold; read and cleared by the driver.
+    bool takeEmptiedByThreshold() { return std::exchange(emptiedByThreshold_, false); }
 
     // A list ends at its first peak of mass 0 (an element whose masses are 0).
     static void endAtZeroMass(std::vector<peak>& list) {
@@ -139,46 +149,50 @@ class Engine {
         const long double m1 = e.isotope[1].masse, m2 = e.isotope[2].masse;
         const Real48 a1 = e.isotope[1].haeufigkeit, a2 = e.isotope[2].haeufigkeit;
         const long double schwelle = peakschwelle;
+        bool computed = false;
         auto emit = [&](int j, long double probability) {
+            computed = true;
             if (probability > schwelle) {
                 out.push_back(peak{m1 * (n - j) + m2 * j, probability});
             }
         };
         const LogBinomial logs(n, a1, a2);
+        auto logTerm = [&](int j) {
+            buchen(1, kStepsPerLogTerm);
+            return logs.probability(j);
+        };
 
         if (n <= kLargestFactorial) {
-            // The direct arithmetic, with factorials and powers computed once: the same
-            // values as the recursive definitions. A power that fell below the Real48
-            // range was rounded to 0 although the term is not 0; that term comes from
-            // the logarithms instead.
-            const auto& fak = factorials(n);
-            const auto& p1 = powers(iso_.powers1, n, a1);
-            const auto& p2 = powers(iso_.powers2, n, a2);
+            // binomial(n, n-j) * (potenz(n-j, a1) * potenz(j, a2)), with the powers worked
+            // out once. A power that fell below the Real48 range was rounded to 0 although
+            // the term is not 0; that term comes from the logarithms instead.
+            auto& p1 = iso_.powers1;
+            auto& p2 = iso_.powers2;
+            potenzen(n, a1, p1);
+            potenzen(n, a2, p2);
             for (int j = 0; j <= n; ++j) {
                 const Real48 q1 = p1[static_cast<std::size_t>(n - j)];
                 const Real48 q2 = p2[static_cast<std::size_t>(j)];
                 const bool underflow =
                     (q1 == 0.0L && a1 != 0.0L && n - j > 0) || (q2 == 0.0L && a2 != 0.0L && j > 0);
-                const long double binom = fak[static_cast<std::size_t>(n)] /
-                                          fak[static_cast<std::size_t>(n - j)] /
-                                          fak[static_cast<std::size_t>(j)];
-                emit(j, underflow ? logs.probability(j)
-                                  : binom * (static_cast<long double>(q1) *
-                                             static_cast<long double>(q2)));
+                emit(j, underflow ? logTerm(j)
+                                  : binomial(n, n - j) * (static_cast<long double>(q1) *
+                                                          static_cast<long double>(q2)));
             }
-            endAtZeroMass(out);
-            return;
+        } else {
+            // Beyond the factorials' range: the distribution is unimodal, so the terms above
+            // the threshold form one run around the most likely j. Only that run is
+            // computed, which keeps a count of millions as cheap as one of thousands.
+            const int mode = logs.mode();
+            computed = true;
+            if (logTerm(mode) > schwelle) {
+                int lo = mode, hi = mode;
+                while (lo > 0 && logTerm(lo - 1) > schwelle) --lo;
+                while (hi < n && logTerm(hi + 1) > schwelle) ++hi;
+                for (int j = lo; j <= hi; ++j) emit(j, logTerm(j));
+            }
         }
-
-        // Beyond the factorials' range: the distribution is unimodal, so the terms above
-        // the threshold form one run around the most likely j. Only that run is computed,
-        // which keeps a count of millions as cheap as one of thousands.
-        int mode = logs.mode();
-        if (logs.probability(mode) <= schwelle) return;
-        int lo = mode, hi = mode;
-        while (lo > 0 && logs.probability(lo - 1) > schwelle) --lo;
-        while (hi < n && logs.probability(hi + 1) > schwelle) ++hi;
-        for (int j = lo; j <= hi; ++j) emit(j, logs.probability(j));
+        if (computed && out.empty()) emptiedByThreshold_ = true;
         endAtZeroMass(out);
     }
 
@@ -196,11 +210,13 @@ class Engine {
                 peak{e.isotope[i].masse, static_cast<long double>(e.isotope[i].haeufigkeit)});
         }
         if (n <= 1) {
+            buchen(static_cast<std::uint64_t>(k), kStepsPerPeak);
             for (int i = 1; i <= k; ++i) neuerpeak(e.isotope[i].masse, e.isotope[i].haeufigkeit);
             sammeln(out);
             return;
         }
         for (int r = 1; r <= n - 1; ++r) {
+            buchen(times(static_cast<std::size_t>(k), arbeitsliste.size()), kStepsPerPeak);
             for (int i = 1; i <= k; ++i) {
                 const long double im = e.isotope[i].masse;
                 const long double ih = e.isotope[i].haeufigkeit;
@@ -257,26 +273,36 @@ class Engine {
         for (const peak& p : result) {
             if (p.haeufigkeit > schwelle) out.push_back(p);
         }
+        if (!result.empty() && out.empty()) emptiedByThreshold_ = true;
         endAtZeroMass(out);
     }
 
     // Convolves the entries' distributions in the order of the formula. Entries with
-    // count 0 are passed over; the first empty distribution ends the combination, so the
-    // entries after an entry without data take no part.
-    void kombinieren(int entries, const Table<bool, kCompositionSize, 1>& skip,
+    // count 0 are passed over. The first empty distribution ends the combination: after an
+    // entry without data the entries behind it take no part, while a distribution that the
+    // threshold emptied leaves nothing of the pattern (every combination with it would lie
+    // below the threshold too). Returns whether the threshold emptied the pattern.
+    bool kombinieren(int entries, const Table<bool, kCompositionSize, 1>& skip,
+                     const Table<bool, kCompositionSize, 1>& belowThreshold,
                      std::vector<peak>& out) {
         freigeben();
         auto& arbeitsliste = iso_.arbeitsliste;
         out.clear();
         int p = 1;
         while (p <= entries && skip[p]) ++p;
-        if (p > entries) return;
+        if (p > entries) return false;
         arbeitsliste = iso_.teilverteilung[p];
         out = arbeitsliste;
+        if (out.empty()) return belowThreshold[p];
         for (++p; p <= entries; ++p) {
             if (skip[p]) continue;
             const auto& list = iso_.teilverteilung[p];
-            if (list.empty()) break;
+            if (list.empty()) {
+                if (!belowThreshold[p]) break;
+                out.clear();
+                return true;
+            }
+            buchen(times(arbeitsliste.size(), list.size()), kStepsPerPeak);
             for (auto w = arbeitsliste.rbegin(); w != arbeitsliste.rend(); ++w) {
                 const long double wm = w->masse;
                 for (const peak& t : list) {
@@ -285,8 +311,10 @@ class Engine {
                 }
             }
             sammeln(out);
+            if (takeEmptiedByThreshold()) return true;
             arbeitsliste = out;
         }
+        return false;
     }
 
   private:
@@ -296,23 +324,46 @@ class Engine {
     // mass, a cell joins the group begun by a cell less than peaktoleranz below it, and the
     // group reports its abundance-weighted mean mass.
     std::vector<peak> convolveFine(const std::vector<peak>& a, const std::vector<peak>& b) {
-        if (static_cast<double>(a.size()) * static_cast<double>(b.size()) > kMaxCombinations) {
-            fail(kTooManyPeaks);
-        }
         std::vector<peak> sorted;
         std::vector<long double> weighted;
         if (a.empty() || b.empty()) return sorted;
         const long double width = static_cast<long double>(peaktoleranz) / 8;
-        const long double lo = static_cast<long double>(a.front().masse) + b.front().masse;
-        const long double hi = static_cast<long double>(a.back().masse) + b.back().masse;
+        // The lists are in ascending mass, except where negative abundances in damaged data
+        // pulled a group's mean outside it: the cells span the true lightest and heaviest sum.
+        auto lightest = [](const std::vector<peak>& list) {
+            long double m = list.front().masse;
+            for (const peak& p : list) m = std::min(m, static_cast<long double>(p.masse));
+            return m;
+        };
+        auto heaviest = [](const std::vector<peak>& list) {
+            long double m = list.back().masse;
+            for (const peak& p : list) m = std::max(m, static_cast<long double>(p.masse));
+            return m;
+        };
+        const long double lo = lightest(a) + lightest(b);
+        const long double hi = heaviest(a) + heaviest(b);
         const long double span = (hi - lo) / width + 1;
         // Cells in one array when the masses lie close together, as real elements' do;
-        // spread-out masses (an invented element) fall back on a hash map.
+        // spread-out masses (an invented element) fall back on a hash map, whose keys are
+        // the cell numbers as extended values: masses 10^18 apart number their cells beyond
+        // any integer type.
         const bool dense = span <= static_cast<long double>(kMaxDenseCells);
+        const std::uint64_t products = times(a.size(), b.size());
+        if (dense) {
+            buchen(products + static_cast<std::uint64_t>(span) / kCellsPerStep, 1);
+        } else {
+            buchen(products, kStepsPerSparseProduct);
+        }
         auto& denseCells = denseCells_;
         auto& sparseCells = sparseCells_;
         if (dense) {
-            denseCells.assign(static_cast<std::size_t>(span) + 1, Cell{});
+            // Grown by doubling: a squaring needs ever more cells, and fresh memory is slow
+            // to touch for the first time.
+            const auto cells = static_cast<std::size_t>(span) + 1;
+            if (cells > denseCells.capacity()) {
+                denseCells.reserve(std::max(cells, 2 * denseCells.capacity()));
+            }
+            denseCells.assign(cells, Cell{});
         } else {
             sparseCells.clear();
         }
@@ -322,8 +373,9 @@ class Engine {
                 const long double h = x.haeufigkeit * y.haeufigkeit;
                 if (h < kNegligible) continue;
                 const long double m = xm + y.masse;
-                const auto index = static_cast<std::int64_t>((m - lo) / width);
-                Cell& c = dense ? denseCells[static_cast<std::size_t>(index)] : sparseCells[index];
+                const long double cell = (m - lo) / width;  // 0 .. span - 1
+                Cell& c = dense ? denseCells[static_cast<std::size_t>(cell)]
+                                : sparseCells[std::floor(cell)];
                 if (c.sum == 0 || m < c.lightest) c.lightest = m;
                 c.sum += h;
                 c.weighted += h * m;
@@ -338,11 +390,11 @@ class Engine {
         if (dense) {
             for (const Cell& c : denseCells) take(c);
         } else {
-            std::vector<std::int64_t> keys;
+            std::vector<long double> keys;
             keys.reserve(sparseCells.size());
             for (const auto& entry : sparseCells) keys.push_back(entry.first);
             std::sort(keys.begin(), keys.end());
-            for (std::int64_t key : keys) take(sparseCells[key]);
+            for (long double key : keys) take(sparseCells[key]);
         }
         return mergeClose(sorted, weighted, kFineThreshold);
     }
@@ -367,6 +419,14 @@ class Engine {
             if (sum > Real48::kMax) fail(msg::kFloatOverflow);
             if (sum > threshold) out.push_back(peak{sumWeighted / sum, sum});
         }
+        // A group's mean lies inside the group when its abundances are positive; negative
+        // ones (damaged data) can pull it past a neighbour.
+        auto lighter = [](const peak& l, const peak& r) {
+            return static_cast<long double>(l.masse) < static_cast<long double>(r.masse);
+        };
+        if (!std::is_sorted(out.begin(), out.end(), lighter)) {
+            std::stable_sort(out.begin(), out.end(), lighter);
+        }
         return out;
     }
 
@@ -376,7 +436,7 @@ class Engine {
         long double lightest = 0;
     };
     std::vector<Cell> denseCells_;
-    std::unordered_map<std::int64_t, Cell> sparseCells_;
+    std::unordered_map<long double, Cell> sparseCells_;
 
     // The two-isotope terms through logarithms, for where the direct arithmetic leaves the
     // extended or the Real48 range: ln C(n, j) + (n-j) ln a1 + j ln a2.
@@ -415,29 +475,9 @@ class Engine {
         long double a1_, a2_, ln1_, ln2_, lnN_;
     };
 
-    const std::vector<long double>& factorials(int n) {
-        auto& fak = iso_.factorials;
-        if (fak.empty()) fak.push_back(1.0L);
-        while (static_cast<int>(fak.size()) <= n) {
-            const auto i = static_cast<int>(fak.size());
-            fak.push_back(i <= 1 ? 1.0L : fak.back() * i);
-        }
-        return fak;
-    }
-
-    static const std::vector<Real48>& powers(std::vector<Real48>& p, int n, Real48 x) {
-        p.resize(static_cast<std::size_t>(n) + 1);
-        p[0] = Real48(1);
-        for (int e = 1; e <= n; ++e) {
-            p[static_cast<std::size_t>(e)] =
-                e == 1 ? x
-                       : Real48(static_cast<long double>(p[static_cast<std::size_t>(e - 1)]) *
-                                static_cast<long double>(x));
-        }
-        return p;
-    }
-
     IsotopeState& iso_;
+    std::uint64_t comparisonsBefore_;
+    bool emptiedByThreshold_ = false;
 };
 
 }  // namespace
@@ -449,20 +489,31 @@ int peakCount(const Peaktabelle& table) {
 }
 
 long double fakultaet(int n) {
-    long double f = 1.0L;
-    for (int i = 2; i <= n; ++i) f *= i;
-    return f;
+    // n! for n up to 1754, each the one before times n: worked out once, the first time
+    // it is asked for, and the same for every run after.
+    static const std::array<long double, kLargestFactorial + 1> table = [] {
+        std::array<long double, kLargestFactorial + 1> t{};
+        t[0] = 1.0L;
+        for (int i = 1; i <= kLargestFactorial; ++i) t[i] = i <= 1 ? 1.0L : t[i - 1] * i;
+        return t;
+    }();
+    if (n <= 1) return 1.0L;
+    if (n > kLargestFactorial) return std::numeric_limits<long double>::infinity();
+    return table[static_cast<std::size_t>(n)];
 }
 
 long double binomial(int n, int k) {
     return fakultaet(n) / fakultaet(k) / fakultaet(n - k);
 }
 
-Real48 potenz(int e, Real48 x) {
-    if (e <= 0) return Real48(1);
-    Real48 p = x;
-    for (int i = 2; i <= e; ++i) p = static_cast<long double>(p) * static_cast<long double>(x);
-    return p;
+void potenzen(int n, Real48 x, std::vector<Real48>& p) {
+    p.resize(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    p[0] = Real48(1);
+    for (int e = 1; e <= n; ++e) {
+        const auto i = static_cast<std::size_t>(e);
+        p[i] =
+            e == 1 ? x : Real48(static_cast<long double>(p[i - 1]) * static_cast<long double>(x));
+    }
 }
 
 PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
@@ -473,6 +524,7 @@ PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
     iso.peaktabelle.fill(peak{});
     for (auto& list : iso.teilverteilung) list.clear();
     Table<bool, kCompositionSize, 1> skip;
+    Table<bool, kCompositionSize, 1> belowThreshold;  // the threshold emptied the entry's list
 
     const int entries = entryCount(formula);
     for (int p = 1; p <= entries; ++p) {
@@ -500,10 +552,11 @@ PatternResult isotopenmuster(IsotopeState& iso, const FormulaState& formula,
         } else {
             engine.zweiisotope(teil.anzahl, e, list);
         }
+        belowThreshold[p] = engine.takeEmptiedByThreshold();
     }
 
     auto& pattern = iso.collected;
-    engine.kombinieren(entries, skip, pattern);
+    result.unterSchwelle = engine.kombinieren(entries, skip, belowThreshold, pattern);
 
     if (static_cast<int>(pattern.size()) > kPeakTableSize) fail(kTooManyPeaks);
 

@@ -9,11 +9,11 @@
 namespace molarix {
 
 // The bar plot in the box (left, top, width, height): a red bar per peak rising from the
-// baseline (a 100-percent bar is width - 60 pixels high), a green tick under each bar and
-// a green axis from the first bar to the last. Empty for an empty table. The mass range
-// from the lightest peak over span = Round(max - min) + 1 mass units is spread over
-// width - left - 20 pixels, shifted right by half a step. A pattern of any length is
-// drawn in full.
+// baseline (a 100-percent bar is |width - left| - 60 pixels high, taken from the width, not
+// the height), a green tick under each bar and a green axis from the first bar to the
+// last. Empty for an empty table. The mass range from the lightest peak over
+// span = Round(max - min) + 1 mass units is spread over width - left - 20 pixels, shifted
+// right by half a step. A pattern of any length is drawn in full.
 std::vector<PlotLine> massPeakPlot(const Peaktabelle& peaktabelle, int left, int top, int width,
                                    int height);
 

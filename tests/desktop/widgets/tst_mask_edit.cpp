@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "widgets/mask_edit.h"
 #include "ui_test_support.h"
+#include "widgets/mask_edit.h"
 
 using namespace molarix;
 
@@ -36,7 +36,7 @@ struct Window {
 class MaskEditTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void typingFillsOnePositionPerCharacter_data() {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("shown");  // the text before the user enters the field

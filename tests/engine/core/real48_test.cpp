@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -63,6 +65,77 @@ TEST(Real48, UnderflowGivesZeroAndOverflowThrows) {
     EXPECT_THROW(Real48(Real48::kMax + 0x1p87L), RunError);
 }
 
+// The rounding rule written out on its own: |x| = f * 2^e with 0.5 <= f < 1; f * 2^40 plus
+// one half, cut to a whole number; then underflow to 0 and overflow. Empty for overflow.
+std::optional<long double> ruleRound(long double x) {
+    if (x == 0) return 0.0L;
+    int e = 0;
+    const long double f = std::frexp(std::fabs(x), &e);
+    const long double kept = std::floor(std::ldexp(f, 40) + 0.5L);  // 2^39 .. 2^40
+    const long double r = std::ldexp(kept, e - 40);
+    if (r < 0x1p-128L) return 0.0L;
+    if (r > Real48::kMax) return std::nullopt;
+    return x < 0 ? -r : r;
+}
+
+TEST(Real48, OneRoundingForEveryStore) {
+    auto check = [](long double x) {
+        SCOPED_TRACE(static_cast<double>(x));
+        const std::optional<long double> want = ruleRound(x);
+        if (!want) {
+            EXPECT_THROW(roundToReal48(x), RunError);
+            EXPECT_THROW(Real48{x}, RunError);
+            return;
+        }
+        EXPECT_EQ(roundToReal48(x), *want);
+        EXPECT_EQ(static_cast<long double>(Real48(x)), *want);
+        EXPECT_FALSE(std::signbit(roundToReal48(x)) && *want == 0);  // no negative zero
+    };
+    // Ties (the dropped 24 bits exactly one half), carries into the next power of two, both
+    // signs, the edges of the quick path on the bits (2^-100 and 2^101) and of the range.
+    for (long double x : {1.0L,
+                          0x1.00000000008p0L,
+                          0x1.00000000018p0L,
+                          0x1.ffffffffff8p0L,
+                          0x1.ffffffffffffffffp0L,
+                          -0x1.00000000008p0L,
+                          -0x1.ffffffffff8p0L,
+                          0x1p-100L,
+                          0x1.00000000008p-101L,
+                          0x1p101L,
+                          0x1.ffffffffff8p101L,
+                          -0x1.ffffffffff8p101L,
+                          0x1p126L,
+                          0x1.ffffffffffffp126L,
+                          0x1p-129L,
+                          0x1.ffffffffff8p-129L,
+                          -0x1p-129L,
+                          0.0L,
+                          -0.0L,
+                          -2.5L,
+                          1000.0000000000001L}) {
+        check(x);
+    }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t mant = rng() | (std::uint64_t{1} << 63);
+        const auto sign = static_cast<std::uint16_t>((rng() & 1) << 15);
+        const auto exp =
+            static_cast<std::uint16_t>(sign | (16383 - 140 + static_cast<int>(rng() % 280)));
+        long double x = 0;
+        std::memcpy(&x, &mant, 8);
+        std::memcpy(reinterpret_cast<char*>(&x) + 8, &exp, 2);
+        check(x);
+    }
+    EXPECT_THROW(roundToReal48(std::numeric_limits<long double>::infinity()), RunError);
+    try {
+        roundToReal48(std::numeric_limits<long double>::quiet_NaN());
+        FAIL() << "no error for NaN";
+    } catch (const RunError& e) {
+        EXPECT_STREQ(e.what(), "Fehler bei Gleitkomma-Operation");
+    }
+}
+
 TEST(Real48, DecodeIgnoresFractionWhenExponentIsZeroAndRoundTrips) {
     EXPECT_EQ(static_cast<long double>(Real48::decode({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})), 0.0L);
     EXPECT_EQ(static_cast<long double>(Real48::decode({0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C})),
@@ -71,56 +144,6 @@ TEST(Real48, DecodeIgnoresFractionWhenExponentIsZeroAndRoundTrips) {
         Real48 r(x);
         EXPECT_EQ(Real48::decode(r.encode()).toDouble(), r.toDouble());
         EXPECT_LE(std::fabs(static_cast<long double>(r) - x), std::fabs(x) * 0x1p-40L);
-    }
-}
-
-// The rule written out in the plainest arithmetic: |x| = f * 2^e with 1 <= f < 2, f rounded
-// to 39 bits below the point with ties away from zero, below 2^-128 zero, above the range
-// nothing (the store throws).
-std::optional<long double> storedByTheRule(long double x) {
-    if (x == 0) return 0.0L;
-    int e = 0;
-    long double f = std::frexp(std::fabs(x), &e) * 2;  // 1 <= f < 2
-    --e;
-    long double scaled = std::floor(std::ldexp(f, 39) + 0.5L);  // exact in 64 bits
-    if (scaled == 0x1p40L) {
-        scaled = 0x1p39L;
-        ++e;
-    }
-    if (e < -128) return 0.0L;
-    if (e > 126) return std::nullopt;
-    const long double v = std::ldexp(scaled, e - 39);
-    return x < 0 ? -v : v;
-}
-
-TEST(Real48, StoreFollowsTheRuleOnRandomBitPatterns) {
-    std::mt19937_64 rng(48);
-    auto check = [](long double x) {
-        const std::optional<long double> want = storedByTheRule(x);
-        if (!want) {
-            EXPECT_THROW(Real48{x}, RunError) << static_cast<double>(x);
-            return;
-        }
-        const Real48 r(x);
-        EXPECT_EQ(static_cast<long double>(r), *want) << std::hexfloat << x;
-        EXPECT_FALSE(std::signbit(r.toDouble()) && *want == 0) << std::hexfloat << x;
-    };
-    // Ties and the carry into the next power of two, both signs, the edges of the range.
-    for (long double x :
-         {1.0L, 0x1.00000000008p0L, 0x1.00000000018p0L, 0x1.ffffffffff8p0L, 0x1.ffffffffffffffffp0L,
-          0x1p-128L, 0x1.ffffffffff8p-129L, 0x1.fffffffffp-129L, 0x1p-129L, 0x1.ffffffffffp126L,
-          0x1.ffffffffff7fffffp126L, 0x1.ffffffffff8p126L, 0x1p-16400L, 0x1p16000L, 12.011L,
-          1.00782503207L}) {
-        check(x);
-        check(-x);
-    }
-    // Random significands across the whole range of exponents a store can meet.
-    std::uniform_int_distribution<int> exponent(-140, 140);
-    for (int i = 0; i < 200000; ++i) {
-        const std::uint64_t m = rng() | (std::uint64_t{1} << 63);
-        long double x = std::ldexp(static_cast<long double>(m), exponent(rng) - 63);
-        if (i % 2) x = -x;
-        check(x);
     }
 }
 

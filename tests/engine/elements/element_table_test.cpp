@@ -260,6 +260,7 @@ class PseFile : public ::testing::Test {
     TempFolder folder;
     const std::string path = folder.file();
 };
+using PseFileRegression = PseFile;
 
 TEST_F(PseFile, SaveLaysOutTheRecordsByteForByte) {
     auto pse = freshTable();
@@ -411,6 +412,46 @@ TEST_F(PseFile, FailedLoadsLeaveTheTableAlone) {
         auto pse = variedTable(8);
         EXPECT_EQ(errorOf([&] { pseladen(*pse, c.file); }), c.message);
         EXPECT_EQ(*pse, *variedTable(8));
+    }
+}
+
+TEST_F(PseFileRegression, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    // A FIFO named as the element file blocked the load for ever, waiting for a writer; a
+    // device was read as if it were the file. Each load runs in a child that an alarm ends
+    // after five seconds, so a load that waits fails here instead of hanging the test.
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"FIFO", path, [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"link to a FIFO", folder.file("link"),
+         [&] {
+             ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0644), 0);
+             fs::create_symlink(folder.file("fifo"), folder.file("link"));
+         }},
+        {"character device", "/dev/null", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const ChildOutcome load = inChild(
+            [] {
+                ::alarm(5);
+                return std::string();
+            },
+            [&] {
+                auto pse = variedTable(10);
+                try {
+                    pseladen(*pse, c.file);
+                } catch (const RunError& e) {
+                    if (*pse != *variedTable(10))
+                        throw RunError(std::string(e.what()) + ", table changed");
+                    throw;
+                }
+            });
+        EXPECT_EQ(load.skipReason, "");
+        EXPECT_EQ(load.message, "Dateizugriff verweigert");
     }
 }
 
@@ -578,6 +619,49 @@ TEST(PsePruefen, ChecksTheAbundanceSumsOfElementsOneToHundred) {
             }
         }
         EXPECT_EQ(psepruefen(*pse), c.expected);
+    }
+}
+
+TEST(PsePruefenRegression, AnOverflowingSumNamesTheElement) {
+    // A sum of abundances beyond the Real48 range raised the overflow error without saying
+    // whose abundances they were. The error now names the element; an inconsistent element
+    // before it is still reported as the result, since the check stops there.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> overflowing;  // element, symbol as stored
+        int inconsistent;                                      // 0 for none
+        const char* message;
+        int expected;  // the check's result; -1 where it raised the error
+    } cases[] = {
+        {"one-letter symbol",
+         {{1, " H"}},
+         0,
+         "Überlauf bei Gleitkomma-Operation: Summe der Häufigkeiten von Element 1 (H)",
+         -1},
+        {"Latin-1 symbol, the lowest of two",
+         {{50, "S\xE4"}, {60, "Nd"}},
+         0,
+         "Überlauf bei Gleitkomma-Operation: Summe der Häufigkeiten von Element 50 (Sä)",
+         -1},
+        {"an inconsistent element comes first", {{9, " F"}}, 3, "(no error)", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pse = freshTable();
+        for (const auto& [z, symbol] : c.overflowing) {
+            elementdaten& e = (*pse)[z];
+            e.symbol.assign(symbol);
+            e.isotopenzahl = 2;
+            e.isotope[1].haeufigkeit = Real48(1.0e38L);
+            e.isotope[2].haeufigkeit = Real48(1.0e38L);
+        }
+        if (c.inconsistent != 0) {
+            (*pse)[c.inconsistent].isotopenzahl = 1;
+            (*pse)[c.inconsistent].isotope[1].haeufigkeit = Real48(0.5L);
+        }
+        int result = -1;
+        EXPECT_EQ(errorOf([&] { result = psepruefen(*pse); }), c.message);
+        EXPECT_EQ(result, c.expected);
     }
 }
 

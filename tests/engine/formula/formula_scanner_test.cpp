@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,26 @@ TEST(FormulaScanner, LookupComparesLengthAndCharactersAndLastMatchWins) {
     EXPECT_EQ(s.formelteile[2].oz, 0);
     EXPECT_EQ(s.formelteile[3].oz, 0);
     EXPECT_EQ(s.formelteile[4].oz, 0);
+}
+
+TEST(FormulaScannerRegression, OrdnungszahlBeyondTheTableCountsAsNotFound) {
+    // A damaged file whose record for H carries 121 or 200 as its ordnungszahl: the scanner
+    // copied the value into oz, and the molar mass, the pattern and the generator read the
+    // element table at that index, outside its 121 records (a crash at 200, a silent 15.999
+    // for H2O at 121). Such a record now counts as an element without data.
+    struct Case {
+        int ordnungszahl;
+        int expectedOz;
+    } cases[] = {{120, 120}, {121, 0}, {200, 0}, {255, 0}, {0, 0}, {8, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ordnungszahl);
+        PseTabelle pse = testing::fixturePse();
+        pse[1].ordnungszahl = static_cast<std::uint8_t>(c.ordnungszahl);
+        const FormulaState s = scan("H2O", pse);
+        ASSERT_EQ(entryCount(s), 2);
+        EXPECT_EQ(s.formelteile[1].oz, c.expectedOz);
+        EXPECT_EQ(s.formelteile[2].oz, 8);
+    }
 }
 
 TEST(FormulaScanner, FormelleerenEmptiesEverything) {

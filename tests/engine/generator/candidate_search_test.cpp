@@ -277,36 +277,6 @@ TEST(CandidateSearch, ProgressCanStopTheSearch) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST(CandidateSearch, RoundingAsAReal48Store) {
-    std::mt19937_64 rng(7);
-    auto check = [](long double x) {
-        long double expected = 0;
-        try {
-            expected = static_cast<long double>(Real48(x));
-        } catch (const RunError&) {
-            EXPECT_THROW(roundedToReal48(x), RunError) << static_cast<double>(x);
-            return;
-        }
-        EXPECT_EQ(roundedToReal48(x), expected) << static_cast<double>(x);
-    };
-    // Ties (the dropped 24 bits exactly one half), carries into the next power of two and
-    // values at the edges of the quick path, then random bit patterns.
-    for (long double x :
-         {1.0L, 0x1.00000000008p0L, 0x1.00000000018p0L, 0x1.ffffffffff8p0L, 0x1.ffffffffffffffffp0L,
-          0x1p-100L, 0x1.00000000008p-101L, 0x1p101L, 0x1.ffffffffff8p101L, 0x1p126L,
-          0x1.ffffffffffffp126L, 0x1p-129L, 0.0L, -2.5L, 1000.0000000000001L}) {
-        check(x);
-    }
-    for (int i = 0; i < 20000; ++i) {
-        const std::uint64_t mant = rng() | (std::uint64_t{1} << 63);
-        const auto exp = static_cast<std::uint16_t>(16383 - 140 + static_cast<int>(rng() % 280));
-        long double x = 0;
-        std::memcpy(&x, &mant, 8);
-        std::memcpy(reinterpret_cast<char*>(&x) + 8, &exp, 2);
-        check(x);
-    }
-}
-
 // Every combination of the full product of the ranges, in the order of the counts, its
 // mass summed slot by slot with each product and sum stored as Real48; a combination
 // counts when no prefix reached the upper bound and the deviation is within tolerance.

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "fixture_elements.h"
 #include "core/run_error.h"
+#include "fixture_elements.h"
 
 namespace molarix {
 namespace {
@@ -288,9 +289,12 @@ TEST(IsotopeArithmetic, PublicHelpersFollowTheRecursiveDefinitions) {
     EXPECT_TRUE(std::isinf(fakultaet(1755)));
     EXPECT_EQ(binomial(10, 3), factorialRec(10) / factorialRec(3) / factorialRec(7));
     const Real48 a = 0.9893L;
+    std::vector<Real48> powers;
+    potenzen(500, a, powers);
+    ASSERT_EQ(powers.size(), 501u);
     for (int e : {0, 1, 2, 3, 50, 500}) {
         SCOPED_TRACE(e);
-        EXPECT_EQ(static_cast<long double>(potenz(e, a)), powerRec(e, a));
+        EXPECT_EQ(static_cast<long double>(powers[static_cast<std::size_t>(e)]), powerRec(e, a));
     }
     // Rounded after every multiplication: not the same as one rounding at the end.
     EXPECT_NE(powerRec(500, a), r48(std::pow(static_cast<long double>(a), 500)));
@@ -538,6 +542,216 @@ TEST(IsotopePatternRegression, MoreThanAPeakTableIsRefusedNotCut) {
     const double sd = std::sqrt(1e6 * 0.0107 * 0.9893);
     const double halfWidth = sd * std::sqrt(2 * std::log(1 / (sd * std::sqrt(2 * M_PI)) / 1e-4));
     EXPECT_NEAR(static_cast<double>(pattern("C1000000", pse).peaks.size()), 2 * halfWidth + 1, 3);
+}
+
+// ---------------------------------------------------------------------------------------
+// The peak tree against a plain search tree, written out from its rules: a new peak walks
+// down from the root, joins the first node closer than the tolerance (which keeps its mass)
+// or becomes a leaf, right of heavier-than nodes. The engine's tree is shaped otherwise;
+// every peak must still come out the same, to the last bit.
+
+class PlainTree {
+  public:
+    void insert(long double masse, long double haeufigkeit) {
+        int* slot = &root_;
+        while (*slot != -1) {
+            Node& n = nodes_[static_cast<std::size_t>(*slot)];
+            if (std::fabs(r48(masse - n.masse)) < r48(0.1L)) {
+                n.haeufigkeit += haeufigkeit;
+                return;
+            }
+            slot = masse > n.masse ? &n.rechts : &n.links;
+        }
+        *slot = static_cast<int>(nodes_.size());  // before push_back moves the nodes
+        nodes_.push_back({masse, haeufigkeit});
+    }
+    // In order, the nodes above the threshold; the tree is emptied.
+    std::vector<Peak> collect() {
+        std::vector<Peak> out;
+        walk(root_, out);
+        nodes_.clear();
+        root_ = -1;
+        return out;
+    }
+
+  private:
+    struct Node {
+        long double masse, haeufigkeit;
+        int links = -1, rechts = -1;
+    };
+    void walk(int i, std::vector<Peak>& out) const {
+        if (i == -1) return;
+        const Node& n = nodes_[static_cast<std::size_t>(i)];
+        walk(n.links, out);
+        if (n.haeufigkeit > r48(0.0001L)) out.push_back({n.masse, n.haeufigkeit});
+        walk(n.rechts, out);
+    }
+    std::vector<Node> nodes_;
+    int root_ = -1;
+};
+
+// The pattern of entries with one isotope or with three or more and at most 50 atoms (the
+// cases that go through the tree), step by step as the engine's rules describe them.
+std::vector<Peak> plainPattern(const std::vector<std::pair<const FixtureElement*, int>>& entries) {
+    PlainTree tree;
+    std::vector<std::vector<Peak>> lists;
+    for (const auto& [e, n] : entries) {
+        std::vector<Peak> list;
+        if (e->isotope.size() == 1) {
+            list.push_back({r48(r48(e->atommasse) * n), 1.0L});
+        } else {
+            for (const auto& i : e->isotope) list.push_back({r48(i.masse), r48(i.haeufigkeit)});
+            if (n <= 1) {
+                for (const Peak& p : list) tree.insert(p.masse, p.haeufigkeit);
+                list = tree.collect();
+            }
+            for (int r = 1; r <= n - 1; ++r) {
+                for (const auto& i : e->isotope) {
+                    for (auto w = list.rbegin(); w != list.rend(); ++w) {
+                        tree.insert(r48(r48(i.masse) + w->masse),
+                                    r48(r48(i.haeufigkeit) * w->haeufigkeit));
+                    }
+                }
+                list = tree.collect();
+            }
+        }
+        lists.push_back(list);
+    }
+    std::vector<Peak> work = lists.front();
+    for (std::size_t p = 1; p < lists.size(); ++p) {
+        for (auto w = work.rbegin(); w != work.rend(); ++w) {
+            for (const Peak& t : lists[p]) {
+                tree.insert(r48(t.masse + w->masse), r48(w->haeufigkeit * t.haeufigkeit));
+            }
+        }
+        work = tree.collect();
+    }
+    long double max = 0;
+    for (const Peak& p : work) max = std::max(max, r48(p.haeufigkeit));
+    for (Peak& p : work) p.haeufigkeit = p.haeufigkeit * 100 / max;
+    return work;
+}
+
+TEST(IsotopePatternTree, MergesAsAPlainSearchTreeDoes) {
+    // Invented elements whose isotopes lie a few hundredths apart, so that new peaks often
+    // have a node within the tolerance on both sides and the rule of which one they join
+    // decides the result.
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<int> hundredths(0, 40), count(1, 6), isotopes(3, 5);
+    std::uniform_real_distribution<double> share(0.05, 1.0);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<FixtureElement> elements;
+        const char* symbols[] = {"Aa", "Bb", "Cc"};
+        for (int z = 50; z <= 52; ++z) {
+            FixtureElement e{z, symbols[z - 50], 10.0L, {}};
+            const int k = z == 52 && round % 4 == 0 ? 1 : isotopes(rng);
+            std::vector<double> shares;
+            double total = 0;
+            for (int i = 0; i < k; ++i) total += shares.emplace_back(share(rng));
+            for (int i = 0; i < k; ++i) {
+                e.isotope.push_back(
+                    {10 + i, 10.0L + i / 2 + hundredths(rng) / 100.0L, shares[i] / total});
+            }
+            elements.push_back(e);
+        }
+        PseTabelle pse = testing::fixturePse();
+        std::vector<std::pair<const FixtureElement*, int>> entries;
+        std::string formula;
+        for (const auto& e : elements) {
+            putElement(pse, e);
+            entries.push_back({&e, count(rng)});
+            formula += e.symbol + std::to_string(entries.back().second);
+        }
+        SCOPED_TRACE(formula);
+        const std::vector<Peak> want = plainPattern(entries);
+        const Pattern got = pattern(formula, pse);
+        ASSERT_EQ(got.peaks.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got.peaks[i].masse, want[i].masse) << i;
+            EXPECT_EQ(got.peaks[i].haeufigkeit, want[i].haeufigkeit) << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Bounded work: formulas that ran for minutes.
+
+PseTabelle withBoron() {
+    PseTabelle pse = testing::fixturePse();
+    putElement(pse, FixtureElement{
+                        5, " B", 10.81L, {{10, 10.0129370L, 0.199L}, {11, 11.0093054L, 0.801L}}});
+    return pse;
+}
+
+TEST(IsotopePatternRegression, HugeCountsStayWithinTheWorkBound) {
+    // Counts above 1754 handed thousands of peaks to the combination, which inserted them
+    // in an order that turned the peak tree into a chain: C888888888B88888888 ran 95 s,
+    // C99999999B9999999 88 s and Cl999999Br999999 18 s, all for an empty pattern. Each run
+    // now stops with a message or ends within the bound, and the tree makes about log2 of
+    // its size comparisons per peak, in whatever order they come.
+    enum class Outcome { pattern, belowThreshold, tooMuchWork };
+    struct Case {
+        std::string formula;
+        Outcome outcome;
+    } cases[] = {
+        {"C888888888B88888888", Outcome::tooMuchWork},
+        {"C99999999B9999999", Outcome::tooMuchWork},
+        {"Cl999999Br999999", Outcome::tooMuchWork},
+        {"O99999999", Outcome::tooMuchWork},
+        // Thousands of peaks each way, combined in full: 76,000 peaks through the tree.
+        {"Cl9999Br9999", Outcome::pattern},
+        // The probabilities of a billion boron atoms all lie below the threshold.
+        {"B999999999", Outcome::belowThreshold},
+        {"H2B999999999", Outcome::belowThreshold},
+        {"C254H377N65O75S6", Outcome::pattern},
+    };
+    const PseTabelle pse = withBoron();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        FormulaState fs;
+        setFormula(fs, c.formula);
+        formelleeren(fs);
+        formelzerlegen(fs, pse);
+        auto iso = std::make_unique<IsotopeState>();
+        Outcome outcome = Outcome::pattern;
+        try {
+            if (isotopenmuster(*iso, fs, pse).unterSchwelle) outcome = Outcome::belowThreshold;
+        } catch (const RunError& e) {
+            EXPECT_STREQ(e.what(), kTooMuchWork);
+            outcome = Outcome::tooMuchWork;
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(peakCount(iso->peaktabelle) > 0, c.outcome == Outcome::pattern);
+        EXPECT_LE(iso->arbeit, kMaxSteps);
+        EXPECT_LE(iso->einfuegungen * kStepsPerPeak, iso->arbeit);  // every peak was booked
+        const double perPeak = 2 * std::log2(static_cast<double>(iso->einfuegungen) + 1) + 4;
+        EXPECT_LE(static_cast<double>(iso->vergleiche),
+                  perPeak * static_cast<double>(iso->einfuegungen));
+    }
+}
+
+TEST(IsotopePatternRegression, NegativeAbundancesStayInsideTheArrays) {
+    // The element editor takes a typed sign, and abundances -0.9, 1.0, 0.5 and 0.4 pass the
+    // abundance check. From 51 atoms on the squaring merged such isotopes into groups whose
+    // mean mass lay outside them, the lists stopped being sorted, and the mass cells were
+    // taken from the lists' ends: writes before the start of the cell array.
+    PseTabelle pse = testing::fixturePse();
+    putElement(pse,
+               FixtureElement{
+                   9,
+                   " F",
+                   18.998L,
+                   {{10, 10.0L, -0.9L}, {10, 10.05L, 1.0L}, {10, 10.2L, 0.5L}, {11, 11.0L, 0.4L}}});
+    for (const std::string formula : {"F2", "F50", "F51", "F64", "F100", "F51H2", "HF333"}) {
+        SCOPED_TRACE(formula);
+        const Pattern got = pattern(formula, pse);
+        ASSERT_FALSE(got.peaks.empty());
+        EXPECT_LE(got.peaks.size(), static_cast<std::size_t>(kPeakTableSize));
+        for (std::size_t i = 1; i < got.peaks.size(); ++i) {
+            EXPECT_LT(got.peaks[i - 1].masse, got.peaks[i].masse) << i;
+        }
+    }
 }
 
 }  // namespace
