@@ -35,8 +35,9 @@ using CommandFn = int (*)(Context&, const Args&);
 
 struct Command {
     const char* name;
-    const char* usage;    // the arguments after "molarix-cli"
-    const char* purpose;  // one line
+    const char* usage;     // the arguments after "molarix-cli", as a usage error shows them
+    const char* synopsis;  // every form and option, as the help shows them
+    const char* purpose;   // one line
     const char* details;  // options and output, a few lines
     const char* example;  // one realistic call
     CommandFn run;

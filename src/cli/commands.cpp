@@ -112,28 +112,33 @@ bool istStapel(const Args& args) {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        {"element", "element N", "Die Daten eines Elements, wie die Seite PSE sie zeigt.",
+        {"element", "element N", "element N",
+         "Die Daten eines Elements, wie die Seite PSE sie zeigt.",
          "N ist die Ordnungszahl, 0 bis 120. Mit --json: ordnungszahl, symbol, atommasse,\n"
          "isotope (massenzahl, masse, haeufigkeit).",
          "molarix-cli element 17", elementCommand},
-        {"pruefen", "pruefen",
+        {"pruefen", "pruefen", "pruefen",
          "Prüft, ob die Häufigkeiten jedes Elements 1 bis 100 zusammen 1 ergeben.",
          "Mit --json: ergebnis (0, oder die Ordnungszahl des ersten Elements, das nicht passt).",
          "molarix-cli pruefen", pruefenCommand},
-        {"molmasse", "molmasse FORMEL",
+        {"molmasse", "molmasse FORMEL", "molmasse FORMEL | molmasse -",
          "Molmasse, monoisotopische Masse und Elementaranalyse einer Summenformel.",
          "Die monoisotopische Masse zählt jedes Atom mit der Masse des häufigsten Isotops\n"
-         "seines Elements. FORMEL - liest eine Formel je Zeile von der Standardeingabe und\n"
+         "seines Elements. - statt FORMEL liest eine Formel je Zeile von der Standardeingabe und\n"
          "schreibt je Zeile ein Ergebnis: Spalten durch Tabulatoren getrennt, mit Kopfzeile\n"
          "(zeile, formel, molmasse, monoisotopisch, fehler), mit --json JSON Lines. Eine\n"
          "fehlerhafte Zeile gibt einen Fehlereintrag mit ihrer Nummer; der Lauf geht weiter.",
          "printf 'C8H10N4O2\\nC6H12O6\\n' | molarix-cli molmasse -", molmasseCommand},
-        {"muster", "muster FORMEL", "Das Isotopenmuster des Molekülpeaks.",
-         "Je Peak Masse und Häufigkeit in Prozent des größten. FORMEL - liest eine Formel je\n"
-         "Zeile von der Standardeingabe (Spalten zeile, formel, peaks, fehlende, fehler;\n"
+        {"muster", "muster FORMEL", "muster FORMEL | muster -",
+         "Das Isotopenmuster des Molekülpeaks.",
+         "Je Peak Masse und Häufigkeit in Prozent des größten. - statt FORMEL liest eine\n"
+         "Formel je Zeile von der Standardeingabe (Spalten zeile, formel, peaks, fehlende, "
+         "fehler;\n"
          "mit --json JSON Lines).",
          "molarix-cli muster C6H5Br", musterCommand},
         {"ansatz",
+         "ansatz --zeile TEXT ... [--ausbeute N=WERT ...] [--einwaage POS=WERT | --molmenge "
+         "POS=WERT] [--dichte POS=WERT ...] [--konz POS=WERT ...]",
          "ansatz --zeile TEXT ... [--ausbeute N=WERT ...] [--einwaage POS=WERT | --molmenge "
          "POS=WERT] [--dichte POS=WERT ...] [--konz POS=WERT ...]",
          "Die Ansatzberechnung: Einwaagen für eine Reaktion in bis zu fünf Zeilen.",
@@ -144,13 +149,16 @@ const std::vector<Command>& commands() {
          "1=4.032",
          ansatzCommand},
         {"vergleich", "vergleich FORMEL [MASSE:HAEUFIGKEIT ...]",
+         "vergleich FORMEL|- [MASSE:HAEUFIGKEIT ...]",
          "Ein beobachtetes Spektrum gegen das berechnete Isotopenmuster.",
          "MASSE ganzzahlig, HAEUFIGKEIT in beliebiger Einheit, beide größer als 0; höchstens\n"
-         "300 Peaks. Die Tabelle fasst 250 Zeilen; Peaks dahinter werden gemeldet. FORMEL -\n"
-         "vergleicht jede Formel der Standardeingabe mit denselben Peaks (Spalten zeile,\n"
+         "300 Peaks. Die Tabelle fasst 250 Zeilen; Peaks dahinter werden gemeldet. - statt\n"
+         "FORMEL vergleicht jede Formel der Standardeingabe mit denselben Peaks (Spalten zeile,\n"
          "formel, molmasse, mittelmasse, abweichung, fehler; mit --json JSON Lines).",
          "molarix-cli vergleich C6H5Br 156:100 157:7 158:98 159:6", vergleichCommand},
         {"fragment", "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]",
+         "fragment FORMEL --masse M [--toleranz T|Tppm] [--bereich VON-BIS ...] "
+         "[--monoisotopisch]",
          "Summenformeln zu einer Masse, aus den Elementen der Formel.",
          "--toleranz T in u (Vorgabe 0.5) oder in ppm der Masse (10ppm). Je Element der\n"
          "Formel ein --bereich in ihrer Folge, 0 bis 200 (Vorgabe 0-5). --monoisotopisch\n"
@@ -175,7 +183,7 @@ void printOverview(std::ostream& out) {
            "PSE.DAT im aktuellen Ordner). Ohne --json die Tabellen, wie das Programm sie zeigt;\n"
            "mit --json ein JSON-Objekt, auch für Fehler ({\"fehler\": ...}).\n\nBefehle:\n";
     for (const Command& c : commands()) {
-        out << "  " << c.usage << "\n      " << c.purpose << '\n';
+        out << "  " << c.synopsis << "\n      " << c.purpose << '\n';
     }
     out << "\nmolarix-cli BEFEHL --help zeigt die Einzelheiten eines Befehls.\n"
            "Rückgabewerte: 0 Erfolg, 1 Fehler in Eingabe oder Rechnung, 2 Aufruffehler,\n"
@@ -183,7 +191,7 @@ void printOverview(std::ostream& out) {
 }
 
 void printCommandHelp(const Command& c, std::ostream& out) {
-    out << "Aufruf: molarix-cli [--pse DATEI] [--json] " << c.usage << "\n\n"
+    out << "Aufruf: molarix-cli [--pse DATEI] [--json] " << c.synopsis << "\n\n"
         << c.purpose << '\n'
         << c.details << "\n\nBeispiel:\n  " << c.example << '\n';
 }

@@ -51,14 +51,12 @@ nlohmann::json musterJson(const Formelrechnung& r) {
 }
 
 // Why a pattern that was asked for holds no peak, when no missing data explain it; empty
-// when it has peaks.
+// otherwise.
 std::string leeresMuster(const Formelrechnung& r) {
     if (r.ohneMuster == OhneMuster::dezimalformel) {
         return "Kein Isotopenmuster für eine Formel mit Dezimalzahlen";
     }
-    if (r.hatMuster() && peakCount(r.peaktabelle) == 0 && r.fehlende.empty()) {
-        return "Das Isotopenmuster ist leer: kein Peak liegt über der Schwelle";
-    }
+    if (r.musterhinweis) return *r.musterhinweis;  // the threshold dropped every peak
     return {};
 }
 
