@@ -51,27 +51,6 @@ std::optional<std::string> parsePeak(const std::string& text, std::int64_t& mass
     return std::nullopt;
 }
 
-// The peaks beyond the comparison's rows, which take no part in it: one notice per list.
-std::vector<std::string> weggelassenMeldungen(const SpectrumState& s, const Peaktabelle& peaks,
-                                              const Ausrichtung& a) {
-    std::vector<std::string> out;
-    if (!a.beobachtetAusserhalb.empty()) {
-        std::string m = "Der Vergleich fasst nur " + std::to_string(kAlignedRows) +
-                        " Zeilen; nicht verglichen: beobachtete Peaks";
-        for (int i : a.beobachtetAusserhalb) m += " " + formatFixed(s.beobachtet[i].masse, 0, 0);
-        out.push_back(m);
-    }
-    if (!a.berechnetAusserhalb.empty()) {
-        const Real48 von = peaks[a.berechnetAusserhalb.front()].masse;
-        const Real48 bis = peaks[a.berechnetAusserhalb.back()].masse;
-        out.push_back("Der Vergleich fasst nur " + std::to_string(kAlignedRows) +
-                      " Zeilen; nicht verglichen: " + std::to_string(a.berechnetAusserhalb.size()) +
-                      " berechnete Peaks von " + formatFixed(von, 0, 1) + " bis " +
-                      formatFixed(bis, 0, 1));
-    }
-    return out;
-}
-
 nlohmann::json vergleichJson(const SpectrumState& spektrum, const FormulaState& formel,
                              Real48 summe, const Peaktabelle& peaks, const Ausrichtung& a) {
     nlohmann::json zeilen = nlohmann::json::array();

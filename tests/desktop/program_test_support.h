@@ -133,7 +133,8 @@ struct ComparisonView {
           Edit4(control<QLineEdit>(p, "Edit4")),
           Button3(control<QPushButton>(p, "Button3")),
           Button4(control<QPushButton>(p, "Button4")),
-          ListBox2(control<QListWidget>(p, "ListBox2")) {}
+          ListBox2(control<QListWidget>(p, "ListBox2")),
+          Hinweis(control<QLabel>(p, "Hinweis")) {}
     ComparisonPage* operator->() const { return page; }
 
     ComparisonPage* page;
@@ -144,6 +145,7 @@ struct ComparisonView {
     QPushButton* Button3;
     QPushButton* Button4;
     QListWidget* ListBox2;
+    QLabel* Hinweis;
 };
 
 struct ReactionView {

@@ -11,6 +11,7 @@
 #include "elements/data_error_window.h"
 #include "elements/element_symbols.h"
 #include "elements/picker_window.h"
+#include "widgets/fixed_cell_grid.h"
 #include "widgets/focus_watcher.h"
 #include "widgets/mask_edit.h"
 #include "widgets/qt_text.h"
@@ -73,7 +74,7 @@ ElementPage::ElementPage(QWidget* parent) : QWidget(parent) {
         place(buddyLabel(new QLabel(QStringLiteral("Zahl der &Isotope:"), this), Isotopen_zahl),
               "Label6", 48, 110);
 
-    PSE_GRID = place(new QTableWidget(kGridRows + 1, 4, this), "PSE_GRID", 48, 137, 327, 189);
+    PSE_GRID = place(new FixedCellGrid(kGridRows + 1, 4, this), "PSE_GRID", 48, 137, 327, 189);
     PSE_GRID->horizontalHeader()->hide();
     PSE_GRID->verticalHeader()->hide();
     PSE_GRID->horizontalHeader()->setDefaultSectionSize(80);
@@ -103,6 +104,7 @@ ElementPage::ElementPage(QWidget* parent) : QWidget(parent) {
             PSE_GRID->setItem(row, col, item);
         }
     }
+    PSE_GRID->setFixed(1, 1);
 
     Speichern1 =
         place(new QPushButton(QStringLiteral("&Speichern"), this), "Speichern1", 48, 352, 81, 17);

@@ -16,6 +16,7 @@ class QTableWidget;
 
 namespace molarix {
 
+class FixedCellGrid;
 class FocusWatcher;
 class MaskEdit;
 class TForm5;
@@ -88,7 +89,7 @@ class ElementPage : public QWidget {
     MaskEdit* mass_Edit;
     QLabel* Label6;
     MaskEdit* Isotopen_zahl;
-    QTableWidget* PSE_GRID;
+    FixedCellGrid* PSE_GRID;
     QPushButton* Speichern1;
     QPushButton* Laden1;
     QPushButton* Check1;

@@ -15,6 +15,7 @@
 #include "generator/hit_list_model.h"
 #include "generator/search_progress.h"
 #include "isotopes/formula_calculation.h"
+#include "widgets/fixed_cell_grid.h"
 #include "widgets/focus_watcher.h"
 #include "widgets/page_exchange.h"
 #include "widgets/qt_text.h"
@@ -51,7 +52,7 @@ FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidge
                     114, 49);
     Button5 = place(new QPushButton(QStringLiteral("&Rechne"), this), "Button5", 354, 43, 79, 25);
 
-    StringGrid1 = place(new QTableWidget(kRangeRows, 3, this), "StringGrid1", 48, 85, 171, 282);
+    StringGrid1 = place(new FixedCellGrid(kRangeRows, 3, this), "StringGrid1", 48, 85, 171, 282);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setDefaultSectionSize(50);
@@ -77,6 +78,7 @@ FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     };
     for (int row = 0; row < kRangeRows; ++row) fixedCell(0, row);
     for (int col = 1; col < 3; ++col) fixedCell(col, 0);
+    StringGrid1->setFixed(1, 1);
 
     StringGrid2 = place(new QTableView(this), "StringGrid2", 230, 85, 203, 282);
     StringGrid2->setModel(hits_);

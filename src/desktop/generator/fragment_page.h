@@ -19,6 +19,7 @@ class QTableWidget;
 
 namespace molarix {
 
+class FixedCellGrid;
 class FocusWatcher;
 class HitListModel;
 class PageExchange;
@@ -67,7 +68,7 @@ class FragmentPage : public QWidget {
     QLineEdit* Edit13;
     QPushButton* Button5;
     // Rows 1 to 15 belong to the generator's 15 slots; row 0 holds the headings.
-    QTableWidget* StringGrid1;
+    FixedCellGrid* StringGrid1;
     // The hits, one row each: mass, deviation, formula.
     QTableView* StringGrid2;
 

@@ -14,7 +14,9 @@
 #include "formula/molar_mass.h"
 #include "isotopes/comparison_plot_window.h"
 #include "isotopes/comparison_table.h"
+#include "widgets/fixed_cell_grid.h"
 #include "widgets/focus_watcher.h"
+#include "widgets/notice_label.h"
 #include "widgets/page_exchange.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
@@ -36,7 +38,7 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
     Label8 = place(buddyLabel(new QLabel(QStringLiteral("&Formel"), this), Edit2), "Label8", 8, 12);
 
     // The form gives the grid five columns of width 46; start-up makes them six.
-    StringGrid4 = place(new QTableWidget(22, 5, this), "StringGrid4", 48, 67, 238, 293);
+    StringGrid4 = place(new FixedCellGrid(22, 5, this), "StringGrid4", 48, 67, 238, 293);
     StringGrid4->horizontalHeader()->hide();
     StringGrid4->verticalHeader()->hide();
     StringGrid4->horizontalHeader()->setDefaultSectionSize(46);
@@ -49,6 +51,8 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
     StringGrid4->setTabKeyNavigation(false);
     // The columns are as narrow as their numbers: show them whole, never with an ellipsis.
     StringGrid4->setTextElideMode(Qt::ElideNone);
+    // The headings row stays in view when the rows scroll, and the cursor passes over it.
+    StringGrid4->setFixed(1, 0);
 
     Masse = place(new QLabel(QStringLiteral("Masse"), this), "Masse", 302, 64);
     Label9 = place(new QLabel(QStringLiteral("Häufigkeit"), this), "Label9", 374, 64);
@@ -60,11 +64,23 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
         place(new QPushButton(QStringLiteral("&Entfernen"), this), "Button4", 369, 105, 64, 19);
     ListBox2 = place(new QListWidget(this), "ListBox2", 301, 128, 131, 233);
     ListBox2->setFont(courierFont(8));
+    // Between the formula and the table: why a peak was refused, which peaks the table had
+    // no room for.
+    Hinweis = place(new NoticeLabel(this), "Hinweis", 48, 33, 385, 30);
+    Hinweis->setFont(sansFont(7));
 
     chainTabOrder({Edit2, Edit3, Edit4, Button3, StringGrid4, ListBox2, Button4});
 
     connect(Edit2, &QLineEdit::textChanged, this, &ComparisonPage::Edit2Change);
     connect(Button3, &QPushButton::clicked, this, &ComparisonPage::Button3Click);
+    // A refused peak is spoken of until the user types a new one.
+    for (QLineEdit* e : {Edit3, Edit4}) {
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (peakNotice_.isEmpty()) return;
+            peakNotice_.clear();
+            showNotices();
+        });
+    }
     connect(Button4, &QPushButton::clicked, this, &ComparisonPage::Button4Click);
     for (QLineEdit* e : {Edit2, Edit3, Edit4}) e->installEventFilter(this);
     connect(&exchange_, &PageExchange::patternChanged, this,
@@ -109,8 +125,7 @@ void ComparisonPage::vergleichen(const QString& text) {
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
     if (r.musterfehler) fail(r.musterfehler->c_str());
     showMissingData(missingData_, r.fehlende);
-    ausrichten(*spektrum_, r.peaktabelle);
-    exchange_.setMittelmasse(spektrum_->mittelmasse);
+    align(r.peaktabelle);
     const Real48 s = abweichung(*spektrum_);
 
     const ComparisonTable table = comparisonTexts(*spektrum_, r.formel.molmasse, s);
@@ -124,9 +139,32 @@ void ComparisonPage::vergleichen(const QString& text) {
 }
 
 void ComparisonPage::alignWith(const Peaktabelle& peaks) {
-    ausrichten(*spektrum_, peaks);
-    exchange_.setMittelmasse(spektrum_->mittelmasse);
+    align(peaks);
     if (plot_) plot_->PaintBox1Paint();
+}
+
+void ComparisonPage::align(const Peaktabelle& peaks) {
+    const Ausrichtung a = ausrichten(*spektrum_, peaks);
+    exchange_.setMittelmasse(spektrum_->mittelmasse);
+    alignmentNotices_.clear();
+    for (const std::string& m : weggelassenMeldungen(*spektrum_, peaks, a)) {
+        alignmentNotices_ << QString::fromUtf8(m);
+    }
+    showNotices();
+}
+
+void ComparisonPage::showNotices() {
+    QStringList notices;
+    if (!peakNotice_.isEmpty()) notices << peakNotice_;
+    notices << alignmentNotices_;
+    Hinweis->setNotices(notices);
+}
+
+void ComparisonPage::refusePeak(QLineEdit* field, const QString& why) {
+    peakNotice_ = why;
+    showNotices();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void ComparisonPage::compareHit(const QString& formula) {
@@ -152,16 +190,37 @@ void ComparisonPage::Edit4KeyPress() {
 }
 
 void ComparisonPage::Button3Click() {
+    const QString massText = Edit3->text();
+    const QString abundanceText = Edit4->text();
     // Texts that do not convert read as 0, and a peak of mass or abundance 0 is not taken.
-    const std::int64_t masse = readInteger(toLatin1(Edit3->text()));
-    const Real48 haeufigkeit = readReal(toLatin1(Edit4->text())).value_or(0.0L);
+    const std::int64_t masse = readInteger(toLatin1(massText));
+    const Real48 haeufigkeit = readReal(toLatin1(abundanceText)).value_or(0.0L);
     if (addObservedPeak(*spektrum_, masse, haeufigkeit)) {
         ListBox2->addItem(fromLatin1(observedLine(masse, haeufigkeit)));
         Edit3->clear();
         Edit4->clear();
+        peakNotice_.clear();
         vergleichen(Edit2->text());
+        Edit3->setFocus();
+        return;
     }
-    Edit3->setFocus();
+    // Nothing typed, nothing to refuse.
+    if (massText.trimmed().isEmpty() && abundanceText.trimmed().isEmpty()) {
+        Edit3->setFocus();
+        return;
+    }
+    if (masse <= 0) {
+        refusePeak(Edit3, QStringLiteral("Masse „%1“ nicht übernommen: eine ganze Zahl größer als 0")
+                              .arg(massText));
+    } else if (!(static_cast<long double>(haeufigkeit) > 0)) {
+        refusePeak(Edit4, QStringLiteral("Häufigkeit „%1“ nicht übernommen: eine Zahl größer als 0, "
+                                         "mit Punkt statt Komma")
+                              .arg(abundanceText));
+    } else {
+        refusePeak(Edit3, QStringLiteral("Die Liste fasst nur %1 Peaks; %2 : %3 nicht übernommen")
+                              .arg(kObservedSize)
+                              .arg(massText, abundanceText));
+    }
 }
 
 void ComparisonPage::Button4Click() {

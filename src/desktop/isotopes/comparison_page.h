@@ -19,7 +19,9 @@ class QTableWidget;
 
 namespace molarix {
 
+class FixedCellGrid;
 class FocusWatcher;
+class NoticeLabel;
 class PageExchange;
 class TForm7;
 class TForm12;
@@ -68,11 +70,16 @@ class ComparisonPage : public QWidget {
 
   private:
     void setTableCell(int col, int row, const std::string& text);
-    void aligned();
+    // The alignment with the peaks and what it tells the user about peaks it left out.
+    void align(const Peaktabelle& peaks);
+    // Shows the notice about the last refused peak and those of the last alignment.
+    void showNotices();
+    // Refuses the peak in the two fields: says why and selects the field to retype.
+    void refusePeak(QLineEdit* field, const QString& why);
 
     QLabel* Label8;
     QLineEdit* Edit2;
-    QTableWidget* StringGrid4;
+    FixedCellGrid* StringGrid4;
     QLabel* Masse;
     QLabel* Label9;
     QLineEdit* Edit3;
@@ -80,6 +87,7 @@ class ComparisonPage : public QWidget {
     QPushButton* Button3;
     QPushButton* Button4;
     QListWidget* ListBox2;
+    NoticeLabel* Hinweis;
 
     const PseTabelle& pse_;
     PageExchange& exchange_;
@@ -87,6 +95,8 @@ class ComparisonPage : public QWidget {
     TForm7* missingData_ = nullptr;
     std::unique_ptr<SpectrumState> spektrum_;
     std::unique_ptr<Formelrechnung> rechnung_;
+    QString peakNotice_;
+    QStringList alignmentNotices_;
 };
 
 }  // namespace molarix

@@ -11,6 +11,7 @@
 
 #include "core/number_text.h"
 #include "reaction/batch_calculation.h"
+#include "widgets/fixed_cell_grid.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
 
@@ -79,7 +80,7 @@ TForm15::TForm15(ReactionState& state, QWidget* parent)
     move(585, 136);
     resize(311, 269);
 
-    StringGrid1 = new QTableWidget(kRows, 4, this);
+    StringGrid1 = new FixedCellGrid(kRows, 4, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
@@ -97,6 +98,8 @@ TForm15::TForm15(ReactionState& state, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(StringGrid1);
     markFixedCells();
+    // The two heading rows and the row labels stay in view however far the substances go.
+    StringGrid1->setFixed(kFixedRows, 1);
     StringGrid1->setCurrentCell(kFixedRows, 1);
 }
 

@@ -10,6 +10,7 @@ class QTableWidget;
 
 namespace molarix {
 
+class FixedCellGrid;
 struct ReactionState;
 
 class TForm15 : public QWidget {
@@ -41,7 +42,7 @@ class TForm15 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QTableWidget* StringGrid1;
+    FixedCellGrid* StringGrid1;
 
     void writeCell(int col, int row, const QString& text);
     void markFixedCells();

@@ -10,6 +10,7 @@
 #include "reaction/batch_calculation.h"
 #include "reaction/planner_window.h"
 #include "widgets/focus_watcher.h"
+#include "widgets/notice_label.h"
 #include "widgets/molarix_application.h"
 #include "widgets/page_exchange.h"
 #include "widgets/qt_text.h"
@@ -71,7 +72,14 @@ ReactionPage::ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     Label14 = place(buddyLabel(new QLabel(QStringLiteral("a&kt. Pos.:"), this), Edit7), "Label14",
                     353, 304);
 
+    // Under the last line: the text of a line beyond the 70 characters it holds.
+    Hinweis = place(new NoticeLabel(this), "Hinweis", 52, 252, 345, 44);
+    Hinweis->setFont(sansFont(7));
+
     chainTabOrder({Edit5, Edit6, Edit8, Edit9, Edit10, yield2, yield3, yield4, yield5, Edit7});
+    for (QLineEdit* e : {Edit5, Edit6, Edit8, Edit9, Edit10}) {
+        connect(e, &QLineEdit::textChanged, this, &ReactionPage::showLineNotices);
+    }
 
     for (QLineEdit* e : {Edit5, Edit6, Edit8, Edit9, Edit10, Edit7}) e->installEventFilter(this);
     connect(Edit7, &QLineEdit::textChanged, this, &ReactionPage::Edit7Change);
@@ -93,6 +101,22 @@ void ReactionPage::setPlanner(TForm15* planner) {
     // The planner's selected column shows in the position field (' 3', '12').
     connect(planner_, &TForm15::positionChosen, this,
             [this](int column) { Edit7->setText(fromLatin1(formatInt(column, 2))); });
+}
+
+void ReactionPage::showLineNotices() {
+    const std::pair<const QLineEdit*, const char*> lines[] = {
+        {Edit5, "Edukte"}, {Edit6, "Stufe 1"}, {Edit8, "Stufe 2"}, {Edit9, "Stufe 3"}, {Edit10, "Stufe 4"}};
+    const auto limit = static_cast<qsizetype>(kMaxLineLength);
+    QStringList notices;
+    for (const auto& [field, name] : lines) {
+        const QString text = field->text();
+        if (text.size() <= limit) continue;
+        notices << QStringLiteral("%1: eine Zeile fasst nur %2 Zeichen; nicht berücksichtigt: „%3“")
+                       .arg(QLatin1String(name))
+                       .arg(limit)
+                       .arg(text.mid(limit));
+    }
+    Hinweis->setNotices(notices);
 }
 
 void ReactionPage::Edit7Change() {

@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace molarix {
 
+class NoticeLabel;
+
 class FocusWatcher;
 class PageExchange;
 class TForm15;
@@ -59,6 +61,8 @@ class ReactionPage : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Tells the user which lines are longer than the 70 characters a line holds.
+    void showLineNotices();
     void lineExit(int zeile, QLineEdit* field);
     void yieldChange(int n, QLineEdit* field);
     void evaluate();
@@ -82,6 +86,7 @@ class ReactionPage : public QWidget {
     QLineEdit* yield5;
     QLabel* Label14;
     QLineEdit* Edit7;
+    NoticeLabel* Hinweis;
 
     const PseTabelle& pse_;
     PageExchange& exchange_;

@@ -49,4 +49,24 @@ std::string observedLine(std::int64_t masse, Real48 haeufigkeit) {
     return cut(cut(formatInt(masse, 7), 10) + "   " + cut(formatFixed(haeufigkeit, 9, 5), 10), 20);
 }
 
+std::vector<std::string> weggelassenMeldungen(const SpectrumState& s, const Peaktabelle& peaks,
+                                              const Ausrichtung& a) {
+    std::vector<std::string> out;
+    if (!a.beobachtetAusserhalb.empty()) {
+        std::string m = "Der Vergleich fasst nur " + std::to_string(kAlignedRows) +
+                        " Zeilen; nicht verglichen: beobachtete Peaks";
+        for (int i : a.beobachtetAusserhalb) m += " " + formatFixed(s.beobachtet[i].masse, 0, 0);
+        out.push_back(m);
+    }
+    if (!a.berechnetAusserhalb.empty()) {
+        const Real48 von = peaks[a.berechnetAusserhalb.front()].masse;
+        const Real48 bis = peaks[a.berechnetAusserhalb.back()].masse;
+        out.push_back("Der Vergleich fasst nur " + std::to_string(kAlignedRows) +
+                      " Zeilen; nicht verglichen: " + std::to_string(a.berechnetAusserhalb.size()) +
+                      " berechnete Peaks von " + formatFixed(von, 0, 1) + " bis " +
+                      formatFixed(bis, 0, 1));
+    }
+    return out;
+}
+
 }  // namespace molarix

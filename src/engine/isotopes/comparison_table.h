@@ -32,4 +32,10 @@ ComparisonTable comparisonTexts(const SpectrumState& s, Real48 molmasse, Real48 
 // as 9:5 ("     35   100.00000"); each number cut to 10 characters, the line to 20.
 std::string observedLine(std::int64_t masse, Real48 haeufigkeit);
 
+// What the user is told about the peaks an alignment could not place: one notice per list
+// that lost any ("Der Vergleich fasst nur 250 Zeilen; nicht verglichen: …"), none when the
+// alignment is complete.
+std::vector<std::string> weggelassenMeldungen(const SpectrumState& s, const Peaktabelle& peaks,
+                                              const Ausrichtung& a);
+
 }  // namespace molarix

@@ -2,6 +2,7 @@
 // removing observed peaks with the keyboard and the buttons, the table, the plot.
 
 #include <QLabel>
+#include <cmath>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -118,7 +119,8 @@ class ComparisonPageTest : public QObject {
         QCOMPARE(cell(v.StringGrid4, 3, 5), QStringLiteral("  73.9"));  // 70, 72, 74 nominal
     }
 
-    // A peak whose mass or abundance reads as 0 is not taken; the fields keep their texts.
+    // A peak whose mass or abundance reads as 0 is not taken. The page says why, and the
+    // field to retype has the focus with its text selected, so the next keys replace it.
     void peaksThatReadAsZeroAreRefused() {
         WorkFolder folder;
         auto w = startProgram(folder);
@@ -126,23 +128,53 @@ class ComparisonPageTest : public QObject {
         MainView f(*w->form1);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
-        const std::pair<const char*, const char*> refused[] = {
-            {"", "50"}, {"0", "50"}, {"x35", "50"}, {"35", ""}, {"35", "-1"}, {"35", "1,5"}};
-        for (auto [mass, abundance] : refused) {
-            v.Edit3->setText(QString::fromLatin1(mass));
-            v.Edit4->setText(QString::fromLatin1(abundance));
+        struct Case {
+            const char* mass;
+            const char* abundance;
+            bool massRefused;
+        };
+        const Case refused[] = {{"", "50", true},   {"0", "50", true},  {"x35", "50", true},
+                                {"35", "", false},  {"35", "-1", false}, {"35", "1,5", false}};
+        for (const Case& c : refused) {
+            v.Edit3->setText(QString::fromLatin1(c.mass));
+            v.Edit4->setText(QString::fromLatin1(c.abundance));
             QTest::mouseClick(v.Button3, Qt::LeftButton);
             QCOMPARE(v.ListBox2->count(), 0);
-            QCOMPARE(v.Edit3->text(), QString::fromLatin1(mass));
-            QCOMPARE(v.Edit4->text(), QString::fromLatin1(abundance));
-            QVERIFY(v.Edit3->hasFocus());
+            QCOMPARE(v.Edit3->text(), QString::fromLatin1(c.mass));
+            QCOMPARE(v.Edit4->text(), QString::fromLatin1(c.abundance));
+            QLineEdit* field = c.massRefused ? v.Edit3 : v.Edit4;
+            QVERIFY(field->hasFocus());
+            QCOMPARE(field->selectedText(), field->text());
+            QVERIFY(v.Hinweis->isVisible());
+            QVERIFY(v.Hinweis->text().startsWith(c.massRefused ? QStringLiteral("Masse „")
+                                                               : QStringLiteral("Häufigkeit „")));
+            QVERIFY(v.Hinweis->text().contains(QStringLiteral("„%1“").arg(field->text())));
         }
         QCOMPARE(f.TabSheet1->spektrum().beobachtetindex, 1);
+
+        // Typing at full speed after a refusal replaces the text instead of appending to it,
+        // and the notice goes with the first key.
+        v.Edit3->setText(QStringLiteral("abc"));
+        v.Edit4->setText(QStringLiteral("50"));
+        QTest::keyClick(v.Edit4, Qt::Key_Return);
+        QVERIFY(v.Edit3->hasFocus());
+        QTest::keyClicks(v.Edit3, "72");
+        QCOMPARE(v.Edit3->text(), QStringLiteral("72"));
+        QVERIFY(v.Hinweis->isHidden());
+        QTest::keyClick(v.Edit3, Qt::Key_Return);
+        QTest::keyClick(v.Edit4, Qt::Key_Return);
+        QCOMPARE(v.ListBox2->item(0)->text(), QStringLiteral("     72    50.00000"));
+
+        // Nothing typed is nothing to refuse.
+        QTest::keyClick(v.Edit4, Qt::Key_Return);
+        QVERIFY(v.Hinweis->isHidden());
+        QVERIFY(v.Edit3->hasFocus());
+
         // A mass that begins with a number is read up to its end.
         v.Edit3->setText(QStringLiteral("35abc"));
         v.Edit4->setText(QStringLiteral("2.5"));
         QTest::mouseClick(v.Button3, Qt::LeftButton);
-        QCOMPARE(v.ListBox2->item(0)->text(), QStringLiteral("     35     2.50000"));
+        QCOMPARE(v.ListBox2->item(1)->text(), QStringLiteral("     35     2.50000"));
     }
 
     // Removing the second of three lines removes the second observed peak; the next one
@@ -204,6 +236,41 @@ class ComparisonPageTest : public QObject {
             for (int c = 0; c < 6; ++c) QCOMPARE(cell(g, c, r), QString());
     }
 
+    // Observed 66, 68, 70 against Cl2: the calculated base moves down 4 rows to meet the
+    // observed one, and the rows reach down to its last peak, so 71.9 and 73.9 take part in
+    // the table and the sum. A peak beyond the 250 rows is named under the formula.
+    void theShiftCountsIntoTheRows() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
+        typePeak(v, "66", "2");
+        typePeak(v, "68", "10");
+        typePeak(v, "70", "100");
+        QTest::keyClicks(v.Edit2, "Cl2");
+        QTableWidget* g = v.StringGrid4;
+        QCOMPARE(row(g, 5).mid(0, 4), (QStringList{" 5", "  70.0", "100.0", "  69.9"}));
+        QCOMPARE(cell(g, 3, 7), QStringLiteral("  71.9"));
+        QCOMPARE(cell(g, 3, 9), QStringLiteral("  73.9"));
+        const SpectrumState& s = f.TabSheet1->spektrum();
+        QCOMPARE(s.vergleichzeilen, 9);
+        const double a = static_cast<double>(s.vergleichsim[7].haeufigkeit);
+        const double b = static_cast<double>(s.vergleichsim[9].haeufigkeit);
+        QVERIFY(a > 60 && b > 10);
+        QCOMPARE(cell(g, 5, 10).trimmed().toDouble(), std::round((104 + a * a + b * b) * 100) / 100);
+        QVERIFY(v.Hinweis->isHidden());
+
+        v.Edit2->clear();
+        QTest::keyClicks(v.Edit2, "C");
+        typePeak(v, "12", "100");
+        typePeak(v, "272", "50");
+        QCOMPARE(v.Hinweis->text(),
+                 QStringLiteral("Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 272"));
+        QVERIFY(v.Hinweis->isVisible());
+    }
+
     // The observed table holds 300 peaks; the next one is refused with its texts kept,
     // where an 8-bit index would have wrapped round after 255.
     void fullObservedTableRefusesTheNextPeak() {
@@ -226,6 +293,13 @@ class ComparisonPageTest : public QObject {
         QCOMPARE(v.ListBox2->count(), kObservedSize);
         QCOMPARE(v.Edit3->text(), QStringLiteral("301"));
         QCOMPARE(v.Edit4->text(), QStringLiteral("1"));
+        const QStringList notices = v.Hinweis->text().split(QLatin1Char('\n'));
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices[0], QStringLiteral("Die Liste fasst nur 300 Peaks; 301 : 1 nicht übernommen"));
+        // The peaks beyond the table's 250 rows are named, not dropped silently.
+        QVERIFY(notices[1].startsWith(QStringLiteral(
+            "Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 251 252 ")));
+        QVERIFY(notices[1].endsWith(QStringLiteral(" 300")));
         QCOMPARE(s.beobachtetindex, kObservedSize + 1);
         // 300 positions spread over 300 mass units: the table stops at its 250 rows.
         QCOMPARE(s.vergleichzeilen, kAlignedRows);
