@@ -3,8 +3,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -67,8 +69,43 @@ private slots:
         QCOMPARE(cell(FragmentView(f.TabSheet4).StringGrid1, 1, 0), QStringLiteral(" von "));
         QTableWidget* g4 = ComparisonView(f.TabSheet1).StringGrid4;
         QCOMPARE(g4->columnCount(), 6);
-        const int widths[] = {28, 42, 36, 42, 36, 40};
-        for (int c = 0; c < 6; ++c) QCOMPARE(g4->columnWidth(c), widths[c]);
+        const int widths[] = {28, 42, 36, 42, 36};
+        for (int c = 0; c < 5; ++c) QCOMPARE(g4->columnWidth(c), widths[c]);
+        // The last column holds a sum such as 14190.35 whole, and all six fit beside the
+        // scroll bar of a long table, so no horizontal one appears.
+        QVERIFY(g4->columnWidth(5) >= 40);
+        QVERIFY(g4->columnWidth(5) >= g4->fontMetrics().horizontalAdvance(QStringLiteral("14190.35")) + 2);
+        int total = 0;
+        for (int c = 0; c < 6; ++c) total += g4->columnWidth(c);
+        QVERIFY(total + 2 * g4->frameWidth() +
+                    g4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g4) <=
+                g4->width());
+    }
+
+    // The texts that the layout's pixel sizes cut in the fixed-pitch face here show whole:
+    // the element grid's headings, a peak line of 27 characters and an observed peak's line
+    // of 20, both beside a scroll bar.
+    void textsShowWhole() {
+        WorkFolder folder;
+        folder.writePse(test::fixtureTable());
+        auto w = createWindows();
+        MainView f(*w->form1);
+        QTableWidget* pse = ElementView(f.PSE_Sheet).PSE_GRID;
+        for (int c = 0; c < 4; ++c) {
+            const QString heading = cell(pse, c, 0);
+            QVERIFY2(pse->fontMetrics().horizontalAdvance(heading) + 2 < pse->columnWidth(c),
+                     qPrintable(heading));
+        }
+        int total = 0;
+        for (int c = 0; c < 4; ++c) total += pse->columnWidth(c);
+        QVERIFY(total <= 320);  // the grid keeps its size
+        auto fits = [](QAbstractScrollArea* list, int chars) {
+            const int room = list->width() - 2 * list->frameWidth() -
+                             list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - 6;
+            return list->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) <= room;
+        };
+        QVERIFY(fits(control<QListWidget>(f.Molekel, "Peak_Box"), 27));
+        QVERIFY(fits(ComparisonView(f.TabSheet1).ListBox2, 20));
     }
 
     void eightWindowsWithTheirCaptionsOnlyMainVisible() {

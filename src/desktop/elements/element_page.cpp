@@ -1,6 +1,7 @@
 #include "elements/element_page.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,6 +12,7 @@
 #include "elements/data_error_window.h"
 #include "elements/element_symbols.h"
 #include "elements/picker_window.h"
+#include "widgets/fit_text.h"
 #include "widgets/fixed_cell_grid.h"
 #include "widgets/focus_watcher.h"
 #include "widgets/mask_edit.h"
@@ -147,6 +149,18 @@ void ElementPage::setGridHeadings() {
         setCell(PSE_GRID, 0, row,
                 row < 10 ? QStringLiteral("  %1").arg(row) : QStringLiteral("10"));
     }
+    // In the fixed-pitch face here the headings are wider than the layout's 80 pixels: each
+    // data column gets what its heading and its ten-character values need, and the row
+    // numbers keep the rest of the four columns' width.
+    const int total = 4 * PSE_GRID->horizontalHeader()->defaultSectionSize();
+    const int values = cellWidthFor(PSE_GRID, QString(10, QLatin1Char('0')));
+    int used = 0;
+    for (int col = 1; col <= 3; ++col) {
+        const int w = std::max(cellWidthFor(PSE_GRID, cell(PSE_GRID, col, 0)), values);
+        PSE_GRID->setColumnWidth(col, w);
+        used += w;
+    }
+    PSE_GRID->setColumnWidth(0, std::max(total - used, cellWidthFor(PSE_GRID, cell(PSE_GRID, 0, 0))));
 }
 
 void ElementPage::showNumber(int ordnungszahl) {

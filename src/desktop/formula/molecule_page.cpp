@@ -14,6 +14,7 @@
 #include "formula/molar_mass.h"
 #include "isotopes/mass_peak_plot.h"
 #include "isotopes/peak_list.h"
+#include "widgets/fit_text.h"
 #include "widgets/focus_watcher.h"
 #include "widgets/page_exchange.h"
 #include "widgets/paint_box.h"
@@ -52,6 +53,8 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
 
     Peak_Box = place(new QListWidget(this), "Peak_Box", 256, 64, 177, 169);
     Peak_Box->setFont(courierFont(8));
+    // A line of a peak of 10000 or more at place 100 or later, beside the scroll bar.
+    fitFixedPitch(Peak_Box, 27);
 
     Panel1 =
         place(new QLabel(QStringLiteral("Elementaranalüge"), this), "Panel1", 48, 247, 385, 25);

@@ -9,12 +9,14 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <algorithm>
 #include "core/number_text.h"
 #include "core/run_error.h"
 #include "generator/candidate_search.h"
 #include "generator/hit_list_model.h"
 #include "generator/search_progress.h"
 #include "isotopes/formula_calculation.h"
+#include "widgets/fit_text.h"
 #include "widgets/fixed_cell_grid.h"
 #include "widgets/focus_watcher.h"
 #include "widgets/page_exchange.h"
@@ -129,6 +131,14 @@ void FragmentPage::setStartValues() {
 void FragmentPage::setHitColumnWidths() {
     StringGrid2->setColumnWidth(0, 80);
     StringGrid2->setColumnWidth(1, 60);
+    // A formula of many elements is wider than the column's 200 pixels: the column takes
+    // the longest one among the first hits, and the list scrolls sideways to show it whole.
+    int width = StringGrid2->horizontalHeader()->defaultSectionSize();
+    const int rows = std::min(hits_->rowCount(), 2000);
+    for (int row = 0; row < rows; ++row) {
+        width = std::max(width, cellWidthFor(StringGrid2, hits_->text(2, row)));
+    }
+    StringGrid2->setColumnWidth(2, width);
 }
 
 void FragmentPage::PageControl1Enter() {

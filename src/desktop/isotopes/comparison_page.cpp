@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "core/number_text.h"
 #include "core/run_error.h"
@@ -14,6 +16,7 @@
 #include "formula/molar_mass.h"
 #include "isotopes/comparison_plot_window.h"
 #include "isotopes/comparison_table.h"
+#include "widgets/fit_text.h"
 #include "widgets/fixed_cell_grid.h"
 #include "widgets/focus_watcher.h"
 #include "widgets/notice_label.h"
@@ -64,6 +67,8 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
         place(new QPushButton(QStringLiteral("&Entfernen"), this), "Button4", 369, 105, 64, 19);
     ListBox2 = place(new QListWidget(this), "ListBox2", 301, 128, 131, 233);
     ListBox2->setFont(courierFont(8));
+    // The 20 characters of an observed peak's line, also once the scroll bar is there.
+    fitFixedPitch(ListBox2, 20);
     // Between the formula and the table: why a peak was refused, which peaks the table had
     // no room for.
     Hinweis = place(new NoticeLabel(this), "Hinweis", 48, 33, 385, 30);
@@ -97,8 +102,20 @@ ComparisonPage::~ComparisonPage() = default;
 
 void ComparisonPage::setGridColumns() {
     StringGrid4->setColumnCount(6);
-    const int widths[6] = {28, 42, 36, 42, 36, 40};
-    for (int c = 0; c < 6; ++c) StringGrid4->setColumnWidth(c, widths[c]);
+    int widths[6] = {28, 42, 36, 42, 36, 40};
+    // The sum of squares under the differences reaches five places before the point
+    // ("14190.35"), which the last column's 40 pixels cut in the fixed-pitch face here.
+    widths[5] = std::max(widths[5], cellWidthFor(StringGrid4, QStringLiteral("00000.00")));
+    int total = 0;
+    for (int c = 0; c < 6; ++c) {
+        StringGrid4->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+    // The grid widens as little as it must to hold its columns beside the scroll bar of a
+    // long table, so that no horizontal one hides the rows.
+    const int needed = total + 2 * StringGrid4->frameWidth() +
+                       StringGrid4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid4);
+    if (needed > StringGrid4->width()) StringGrid4->resize(needed, StringGrid4->height());
 }
 
 // A cell beyond the grid's columns (five when start-up stopped early) is not shown.

@@ -9,8 +9,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include "core/number_text.h"
 #include "reaction/batch_calculation.h"
+#include "widgets/fit_text.h"
 #include "widgets/fixed_cell_grid.h"
 #include "widgets/qt_text.h"
 #include "widgets/ui_fonts.h"
@@ -164,15 +166,6 @@ void TForm15::Update() {
     markFixedCells();
     keepSelectionInData();
 
-    // Wide enough for every column, but never widened beyond 790 pixels; a window that the
-    // user made narrower keeps its width once the columns need 790 pixels or more.
-    const int w = (kDefaultColumnWidth + 1) * columns + 5;
-    if (outerWidth() > w || w < kMaxWidth) {
-        setOuterWidth(w);
-        setOuterWidth(width() + columns + 5);  // the grid fills the client area
-        if (outerWidth() > kMaxWidth) setOuterWidth(kMaxWidth);
-    }
-
     for (int i = 1; i <= n; ++i) {
         const substanz& s = ansatz[i];
         const long double einwaage = s.einwaage;
@@ -197,6 +190,27 @@ void TForm15::Update() {
             writeCell(i, kKonz, QString());
         }
         writeCell(i, kVolumen, volume);
+    }
+
+    // A value wider than its column (123456789.0 in the fixed-pitch face here) widens the
+    // column rather than being cut short.
+    int sum = 0;
+    for (int c = 0; c < columns; ++c) {
+        int width = kDefaultColumnWidth;
+        for (int row = 0; row < kRows; ++row) {
+            width = std::max(width, cellWidthFor(StringGrid1, cell(StringGrid1, c, row)));
+        }
+        StringGrid1->setColumnWidth(c, width);
+        sum += width - kDefaultColumnWidth;
+    }
+
+    // Wide enough for every column, but never widened beyond 790 pixels; a window that the
+    // user made narrower keeps its width once the columns need 790 pixels or more.
+    const int w = (kDefaultColumnWidth + 1) * columns + 5 + sum;
+    if (outerWidth() > w || w < kMaxWidth) {
+        setOuterWidth(w);
+        setOuterWidth(width() + columns + 5);  // the grid fills the client area
+        if (outerWidth() > kMaxWidth) setOuterWidth(kMaxWidth);
     }
 }
 

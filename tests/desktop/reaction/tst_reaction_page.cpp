@@ -2,14 +2,17 @@
 // lines and yields, values typed into the grid and confirmed with Enter or Tab.
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include "startup.h"
+#include "widgets/fixed_cell_grid.h"
 #include "widgets/qt_text.h"
 #include "reaction/reaction_page.h"
 #include "program_test_support.h"
@@ -155,6 +158,50 @@ private slots:
         // Four columns: 4 * 75 + 5, then the client width + 4 + 5.
         const int frame = planner_->frameGeometry().width() - planner_->width();
         QCOMPARE(planner_->frameGeometry().width(), 305 - frame + 9);
+    }
+
+    // A line holds 70 characters: the page says what lies beyond them while it is there,
+    // and the evaluation uses the first 70.
+    void textBeyondSeventyCharactersIsNamed() {
+        auto* notice = test::control<QLabel>(p_->page, "Hinweis");
+        enterPage();
+        const QString line = QStringLiteral("H2 + O2") + QString(63, QLatin1Char(' '));
+        typeInto(p_->Edit6, line + QStringLiteral("+ N2"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Stufe 1: eine Zeile fasst nur 70 Zeichen; "
+                                                "nicht berücksichtigt: „+ N2“"));
+        press(Qt::Key_Return);
+        QCOMPARE(reaktion().zeilentext[2], (line).toStdString());
+        typeInto(p_->Edit6, line);
+        QVERIFY(notice->isHidden());
+    }
+
+    // Values wider than the planner's columns widen them rather than being cut short, and
+    // the headings column stays in view when the substances scroll sideways.
+    void plannerShowsEveryValueAndKeepsItsHeadings() {
+        enterPage();
+        enterLine(p_->Edit5, QStringLiteral("C1 + C2 + C3 + C4 + C5 + C6 + C7 + C8 + C9 + H + O"));
+        QCOMPARE(grid_->columnCount(), 12);
+        typeCell(1, 4, "123456789.5");
+        press(Qt::Key_Return);
+        for (int c = 1; c < grid_->columnCount(); ++c) {
+            for (int row = 0; row < grid_->rowCount(); ++row) {
+                const QString text = g(c, row);
+                QVERIFY2(grid_->fontMetrics().horizontalAdvance(text) < grid_->columnWidth(c),
+                         qPrintable(text));
+            }
+        }
+        QVERIFY(g(1, 4).contains(QStringLiteral("123456789")));
+        auto* fixed = static_cast<FixedCellGrid*>(grid_);
+        const QImage before = grid_->grab(QRect(grid_->viewport()->pos(),
+                                                QSize(fixed->fixedWidth(), grid_->viewport()->height())))
+                                  .toImage();
+        grid_->horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->maximum());
+        QVERIFY(grid_->horizontalScrollBar()->value() > 0);
+        const QImage after = grid_->grab(QRect(grid_->viewport()->pos(),
+                                               QSize(fixed->fixedWidth(), grid_->viewport()->height())))
+                                 .toImage();
+        QCOMPARE(after, before);
     }
 
     void linesEvaluateOnLeavingAlongTheEnterChain() {
