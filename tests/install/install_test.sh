@@ -128,14 +128,15 @@ package)
   deb=${debs[0]}
   echo "Package: $(basename "$deb")"
   dpkg-deb --info "$deb"
-  dpkg-deb --contents "$deb"
-  actual=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort)
+  contents=$(dpkg-deb --contents "$deb")
+  echo "$contents"
+  actual=$(awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' <<<"$contents" | sort)
   if [ "$actual" != "$(expected_files)" ]; then
     fail "packaged files differ"
     diff <(expected_files) <(echo "$actual") >&2 || true
   fi
   check "launcher executable in the package" \
-    grep -q '^-rwxr-xr-x .* \./usr/libexec/molarix/molarix-start$' <(dpkg-deb --contents "$deb")
+    grep -q '^-rwxr-xr-x .* \./usr/libexec/molarix/molarix-start$' <<<"$contents"
   check "package name" test "$(dpkg-deb --field "$deb" Package)" = molarix
   project_version=$(sed -n 's/^project(Molarix VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
   check "package version" test "$(dpkg-deb --field "$deb" Version)" = "$project_version"
