@@ -188,6 +188,29 @@ private slots:
         QVERIFY(p.record(1) == hydrogen);
     }
 
+    // Tab from the count field enters the grid at its first isotope cell, and Tab goes
+    // through the thirty data cells round and round: never onto "DATA", a heading or a row
+    // number, where typing would do nothing.
+    void tabInTheGridPassesOverTheHeadings() {
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        p.page.Isotopen_zahl->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(p.page.Isotopen_zahl, Qt::Key_Tab);
+        QTableWidget* grid = p.page.PSE_GRID;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QSet<QPair<int, int>> visited;
+        for (int i = 0; i < 31; ++i) {
+            QVERIFY2(grid->currentRow() >= 1 && grid->currentColumn() >= 1,
+                     qPrintable(QStringLiteral("%1/%2").arg(grid->currentRow()).arg(grid->currentColumn())));
+            visited.insert({grid->currentRow(), grid->currentColumn()});
+            QTest::keyClick(grid, Qt::Key_Tab);
+        }
+        QCOMPARE(visited.size(), 30);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Home);
+        QVERIFY(grid->currentRow() >= 1 && grid->currentColumn() >= 1);
+    }
+
     // A take-over with count 0 writes symbol, mass and count only; with count 3 it reads
     // grid rows 1 to 3 and leaves the slots above as they were.
     void takeOverLeavesTheSlotsAboveTheCount() {
