@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QImage>
 #include <QTableWidget>
 
 #include "widgets/paint_box.h"
@@ -269,6 +271,26 @@ class ComparisonPageTest : public QObject {
         QCOMPARE(v.Hinweis->text(),
                  QStringLiteral("Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 272"));
         QVERIFY(v.Hinweis->isVisible());
+    }
+
+    // With Br15 the table runs far below the grid's height: scrolled to its end, the grid
+    // still shows its headings row at the top.
+    void headingsStayInViewOfALongTable() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->form1);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
+        QTest::keyClicks(v.Edit2, "Br15");
+        QTableWidget* g = v.StringGrid4;
+        QVERIFY(g->rowCount() > 25);
+        const QRect headings(g->viewport()->pos(), QSize(g->viewport()->width(), g->rowHeight(0)));
+        const QImage before = g->grab(headings).toImage();
+        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+        QVERIFY(g->verticalScrollBar()->value() > 0);
+        QCOMPARE(g->grab(headings).toImage(), before);
+        QCOMPARE(g->horizontalScrollBar()->maximum(), 0);  // all six columns in view
     }
 
     // The observed table holds 300 peaks; the next one is refused with its texts kept,
