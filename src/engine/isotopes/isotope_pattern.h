@@ -48,14 +48,12 @@ inline constexpr const char* kTooManyPeaks = "Das Isotopenmuster hat mehr als 10
 // bound is refused before it begins.
 inline constexpr const char* kTooMuchWork = "Das Isotopenmuster braucht zu viele Kombinationen";
 
-// The work is counted in steps of about 50 to 70 ns each, as measured: a product of two
-// peaks in the many-atoms convolution is one step (and every kCellsPerStep of its mass cells
-// one more), a product whose masses lie too far apart for one array of cells
+// The work is counted in steps of about 50 ns each, as measured: a product of two peaks in
+// the many-atoms convolution is one step (and every kCellsPerStep of its mass cells one
+// more), a product whose masses lie too far apart for one array of cells
 // kStepsPerSparseProduct, a peak placed in the tree kStepsPerPeak, and a term of the
-// two-isotope distribution through logarithms kStepsPerLogTerm. kMaxSteps keeps every run
-// within about a tenth of a second (bench/engine/isotopes/worst_formula_bench); a protein of
-// 10^5 atoms takes some 120 thousand.
-inline constexpr std::uint64_t kMaxSteps = 1'400'000;
+// two-isotope distribution through logarithms kStepsPerLogTerm.
+inline constexpr std::uint64_t kMaxSteps = 2'000'000;
 inline constexpr std::uint64_t kCellsPerStep = 4;
 inline constexpr std::uint64_t kStepsPerSparseProduct = 8;
 inline constexpr std::uint64_t kStepsPerPeak = 3;
