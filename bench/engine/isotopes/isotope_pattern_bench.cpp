@@ -56,6 +56,7 @@ void pattern(benchmark::State& state, const std::string& formula) {
         benchmark::DoNotOptimize(iso.peaktabelle);
     }
     state.counters["peaks"] = peakCount(iso.peaktabelle);
+    state.counters["steps"] = static_cast<double>(iso.arbeit);
 }
 
 BENCHMARK_CAPTURE(pattern, glucose, std::string("C6H12O6"))->Unit(benchmark::kMicrosecond);
