@@ -55,6 +55,8 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
     Peak_Box->setFont(courierFont(8));
     // A line of a peak of 10000 or more at place 100 or later, beside the scroll bar.
     fitFixedPitch(Peak_Box, 27);
+    // A message in the list (an emptied pattern, one beyond the work bound) wraps.
+    Peak_Box->setWordWrap(true);
 
     Panel1 =
         place(new QLabel(QStringLiteral("Elementaranalüge"), this), "Panel1", 48, 247, 385, 25);
@@ -123,7 +125,9 @@ void MoleculePage::molekelrechnen() {
     // Fractional counts have no isotope pattern: the table is emptied, the plot white.
     if (!r.hatMuster()) init_ShowMassPeakPaint();
     *muster_ = r.peaktabelle;
-    if (r.musterfehler) fail(r.musterfehler->c_str());
+    // A pattern beyond its limits is said in the list like an emptied one: a message box
+    // would take the keyboard in the middle of typing a count.
+    if (r.musterfehler && !r.musterBegrenzt()) fail(r.musterfehler->c_str());
     showMissingData(missingData_, r.fehlende);
     const int n = peakCount(*muster_);
     for (int i = 1; i <= n; ++i) {
@@ -131,6 +135,7 @@ void MoleculePage::molekelrechnen() {
     }
     // A pattern that the threshold emptied says so instead of leaving the list blank.
     if (r.musterhinweis) Peak_Box->addItem(QString::fromUtf8(r.musterhinweis->c_str()));
+    if (r.musterBegrenzt()) Peak_Box->addItem(QString::fromUtf8(r.musterfehler->c_str()));
 }
 
 void MoleculePage::Edit1Change() {

@@ -140,9 +140,15 @@ void ComparisonPage::vergleichen(const QString& text) {
     emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
-    if (r.musterfehler) fail(r.musterfehler->c_str());
+    // Beyond the pattern's limits the comparison goes on without it and says why, rather
+    // than put a message box in the way of the typing.
+    if (r.musterfehler && !r.musterBegrenzt()) fail(r.musterfehler->c_str());
     showMissingData(missingData_, r.fehlende);
     align(r.peaktabelle);
+    if (r.musterBegrenzt()) {
+        alignmentNotices_.prepend(QString::fromUtf8(r.musterfehler->c_str()));
+        showNotices();
+    }
     const Real48 s = abweichung(*spektrum_);
 
     const ComparisonTable table = comparisonTexts(*spektrum_, r.formel.molmasse, s);

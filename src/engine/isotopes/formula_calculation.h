@@ -55,6 +55,11 @@ struct Formelrechnung {
 
     bool geprueft() const { return pruefung.ok(); }
     bool hatMuster() const { return ohneMuster == OhneMuster::nein; }
+    // The pattern stopped at one of its own limits (more than 1000 peaks, more work than
+    // its bound), not at a run-time error: the pages say so where the pattern would stand.
+    bool musterBegrenzt() const {
+        return musterfehler && (*musterfehler == kTooManyPeaks || *musterfehler == kTooMuchWork);
+    }
 };
 
 // Runs formelleeren, formelpruefen, formelzerlegen, molmasseberechnen and anteileberechnen

@@ -95,6 +95,31 @@ class MoleculePageTest : public QObject {
         QCOMPARE(p.Peak_Box->item(2)->text().left(9), QStringLiteral(" 3:  20.0"));
     }
 
+    // A count too large for the pattern (beyond the work bound) is said in the peak list:
+    // no message box comes up in the middle of the typing, and every key reaches the field.
+    void patternBeyondTheWorkBoundIsSaidInTheList() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->form1);
+        MoleculeView p(f.Molekel);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
+        QTest::keyClicks(p.Edit1, "Cl999999Br999999");
+        QCOMPARE(p.Edit1->text(), QStringLiteral("Cl999999Br999999"));
+        QVERIFY2(shownErrors().isEmpty(), qPrintable(shownErrors().join(QLatin1Char('|'))));
+        QCOMPARE(p.Peak_Box->count(), 1);
+        QCOMPARE(p.Peak_Box->item(0)->text(), QString::fromUtf8(kTooMuchWork));
+        QCOMPARE(gridRow(p.StringGrid3, 1), (QStringList{"  Cl", "  Br"}));  // analysis stands
+        QVERIFY(p.Edit1->hasFocus());
+
+        // On the comparison page the table goes on without a pattern and says why.
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
+        QCOMPARE(v.Edit2->text(), QStringLiteral("Cl999999Br999999"));
+        QVERIFY(shownErrors().isEmpty());
+        QCOMPARE(v.Hinweis->text(), QString::fromUtf8(kTooMuchWork));
+    }
+
     // The peak list of bromobenzene against an independent enumeration of its atoms.
     void peakListAgreesWithEnumeration() {
         WorkFolder folder;
