@@ -193,6 +193,21 @@ QModelIndex FixedCellGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers
     return model()->index(r, c);
 }
 
+// A selection dragged up or left stops at the fixed views: it takes the cells beside them,
+// never a heading or a cell hidden beneath one.
+void FixedCellGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    QRect r = rect.normalized();
+    if (fixedRows_ > 0 && r.top() < fixedHeight()) {
+        r.setTop(fixedHeight());
+        if (r.bottom() < r.top()) r.setBottom(r.top());
+    }
+    if (fixedColumns_ > 0 && r.left() < fixedWidth()) {
+        r.setLeft(fixedWidth());
+        if (r.right() < r.left()) r.setRight(r.left());
+    }
+    QTableWidget::setSelection(r, command);
+}
+
 // A click on a fixed cell gives the grid the focus and leaves the cursor where it was.
 void FixedCellGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex at = indexAt(event->position().toPoint());

@@ -111,6 +111,28 @@ class FixedCellGridTest : public QObject {
         QCOMPARE(at(*g), QPoint(3, 3));
     }
 
+    // A selection dragged from a cell up and left over the headings ends at the first cells
+    // that are not fixed.
+    void dragSelectionStopsAtTheHeadings() {
+        auto g = makeGrid(6, 4, 1, 1, QSize(300, 200));
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        // Headings selectable as plain cells, as the comparison grid's are.
+        for (int c = 0; c < 4; ++c) g->item(0, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        g->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        auto centre = [&](int row, int col) {
+            return g->visualRect(g->model()->index(row, col)).center();
+        };
+        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, centre(3, 2));
+        QTest::mouseMove(g->viewport(), centre(0, 0));
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, centre(0, 0));
+        const QList<QTableWidgetSelectionRange> ranges = g->selectedRanges();
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges[0].topRow(), 1);
+        QCOMPARE(ranges[0].leftColumn(), 1);
+        QCOMPARE(ranges[0].bottomRow(), 3);
+        QCOMPARE(ranges[0].rightColumn(), 2);
+    }
+
     // Scrolled to its last row, the grid still shows its heading row where it was, and the
     // cursor moving back up is never hidden under it.
     void headingRowStaysInView() {
