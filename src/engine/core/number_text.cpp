@@ -224,9 +224,12 @@ std::optional<long double> readReal(std::string_view text) {
                 --order;
             }
         }
-        if (k < number.size()) order += readInteger(number.substr(k + 1));
+        // The exponent reads saturated at the 64-bit range; adding it in extended precision
+        // keeps an exponent near that range from overflowing the sum.
+        long double total = static_cast<long double>(order);
+        if (k < number.size()) total += static_cast<long double>(readInteger(number.substr(k + 1)));
         const bool neg = number.front() == '-';
-        if (order > 0) {
+        if (total > 0) {
             return neg ? -std::numeric_limits<long double>::infinity()
                        : std::numeric_limits<long double>::infinity();
         }

@@ -108,6 +108,11 @@ TEST(NumberText, RealReadingNeedsOneWholeNumber) {
     EXPECT_EQ(*readReal("1e5000"), std::numeric_limits<long double>::infinity());
     EXPECT_EQ(*readReal("-1.5e5000"), -std::numeric_limits<long double>::infinity());
     EXPECT_EQ(*readReal("1e-5000"), 0.0L);
+    // Exponents at and beyond the 64-bit range, which once overflowed the order's sum.
+    EXPECT_EQ(*readReal("15e9223372036854775807"), std::numeric_limits<long double>::infinity());
+    EXPECT_EQ(*readReal("1e99999999999999999999"), std::numeric_limits<long double>::infinity());
+    EXPECT_EQ(*readReal("0.01e-9223372036854775808"), 0.0L);
+    EXPECT_EQ(*readReal("0.01e-99999999999999999999"), 0.0L);
     // 0.1 reads as the nearest extended value, not the nearest double.
     EXPECT_EQ(*readReal("0.1"), 0.1L);
 }
