@@ -26,9 +26,6 @@ namespace {
 
 using namespace molarix;
 
-// The rows of the planner grid that take typed values, as the window numbers them.
-enum Row { kUeberschuss = 2, kStoech, kEinwaage, kMolmenge, kDichte, kKonz };
-
 // Magnitudes far from the ends of the Real48 range, where a few roundings cannot matter.
 bool ordinary(long double x) {
     const long double a = std::fabs(x);
@@ -124,33 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     const int row = in.ConsumeIntegralInRange<int>(kUeberschuss, kKonz);
                     const auto value = readRealStrict(in.ConsumeRandomLengthString(16));
                     r->aktpos = col;  // the selected column is the position
-                    substanz& s = r->ansatz[col];
-                    switch (row) {
-                        case kUeberschuss:
-                            if (value) s.ueberschuss = *value;
-                            break;
-                        case kStoech:
-                            if (value) s.stoech = *value;
-                            break;
-                        case kEinwaage:
-                            if (value) s.einwaage = *value;
-                            break;
-                        case kMolmenge:
-                            if (value) r->sollmenge = *value;
-                            break;
-                        case kDichte:
-                            if (value) s.dichte = *value;
-                            s.konzentration = 0.0L;
-                            break;
-                        case kKonz:
-                            if (value) s.konzentration = *value;
-                            s.dichte = 0.0L;
-                            break;
-                    }
-                    if (!value) break;
-                    oneScale = false;
-                    berechnen(*r, static_cast<std::uint8_t>(col),
-                              static_cast<std::uint8_t>(row - 2));
+                    // A throw while rescaling leaves the scales unchecked.
+                    if (value) oneScale = false;
+                    if (!werteintragen(*r, col, row, value)) break;
                     if (n == 0) break;
                     oneScale = true;
                     // The anchor keeps what was typed for it, when its factors allow that.

@@ -26,18 +26,6 @@ constexpr int kFixedRows = 2;
 constexpr int kDefaultColumnWidth = 74;
 constexpr int kMaxWidth = 790;
 
-enum Row {
-    kFormel = 0,
-    kMolmasse,
-    kUeberschuss,
-    kStoech,
-    kEinwaage,
-    kMolmenge,
-    kDichte,
-    kKonz,
-    kVolumen
-};
-
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -222,35 +210,7 @@ void TForm15::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
         const int row = ranges.isEmpty() ? StringGrid1->currentRow() : ranges[0].topRow();
         StringGrid1SelectCell();
         if (row >= kUeberschuss && row <= kKonz && Ansatz::contains(col)) {
-            const std::optional<long double> value =
-                readRealStrict(toLatin1(cell(StringGrid1, col, row)));
-            substanz& s = state_.ansatz[col];
-            switch (row) {
-                case kUeberschuss:
-                    if (value) s.ueberschuss = *value;
-                    break;
-                case kStoech:
-                    if (value) s.stoech = *value;
-                    break;
-                case kEinwaage:
-                    if (value) s.einwaage = *value;
-                    break;
-                case kMolmenge:
-                    if (value) state_.sollmenge = *value;
-                    break;
-                case kDichte:
-                    // A density replaces a concentration, even one that does not convert.
-                    if (value) s.dichte = *value;
-                    s.konzentration = 0.0L;
-                    break;
-                case kKonz:
-                    if (value) s.konzentration = *value;
-                    s.dichte = 0.0L;
-                    break;
-            }
-            if (value)
-                berechnen(state_, static_cast<std::uint8_t>(col),
-                          static_cast<std::uint8_t>(row - 2));
+            werteintragen(state_, col, row, readRealStrict(toLatin1(cell(StringGrid1, col, row))));
         }
         Update();  // also puts the stored value back over a text that did not convert
     }

@@ -202,6 +202,38 @@ void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& ps
     berechnen(state, static_cast<std::uint8_t>(state.bezug), 0);
 }
 
+bool werteintragen(ReactionState& state, int position, int zeile,
+                   std::optional<long double> wert) {
+    substanz& s = state.ansatz[position];
+    switch (zeile) {
+        case kUeberschuss:
+            if (wert) s.ueberschuss = *wert;
+            break;
+        case kStoech:
+            if (wert) s.stoech = *wert;
+            break;
+        case kEinwaage:
+            if (wert) s.einwaage = *wert;
+            break;
+        case kMolmenge:
+            if (wert) state.sollmenge = *wert;
+            break;
+        case kDichte:
+            if (wert) s.dichte = *wert;
+            s.konzentration = 0.0L;
+            break;
+        case kKonz:
+            if (wert) s.konzentration = *wert;
+            s.dichte = 0.0L;
+            break;
+        default:
+            return false;
+    }
+    if (!wert) return false;
+    berechnen(state, static_cast<std::uint8_t>(position), static_cast<std::uint8_t>(zeile - 2));
+    return true;
+}
+
 std::string ausgelassenMeldung(const ReactionState& state) {
     if (state.ausgelassen <= 0) return {};
     if (state.ausgelassen == 1) {

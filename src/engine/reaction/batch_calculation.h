@@ -78,6 +78,29 @@ void koeffizienten(ReactionState& state);
 void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse);
 void uebernehmen(ReactionState& state);
 
+// The rows of the planner grid, one quantity each; rows kUeberschuss to kKonz take typed
+// values.
+enum PlanerZeile {
+    kFormel = 0,
+    kMolmasse,
+    kUeberschuss,
+    kStoech,
+    kEinwaage,
+    kMolmenge,
+    kDichte,
+    kKonz,
+    kVolumen
+};
+
+// A value typed into the planner grid for substance `position` (1 to 64) in row `zeile`
+// (kUeberschuss to kKonz), as read from the cell (nullopt when the text did not convert):
+// stores it and rescales the batch from that substance with berechnen(position, zeile - 2).
+// A text that did not convert stores nothing and rescales nothing, but a density still
+// clears the concentration and a concentration the density, as either replaces the other.
+// Returns whether it rescaled.
+bool werteintragen(ReactionState& state, int position, int zeile,
+                   std::optional<long double> wert);
+
 // Recomputes every einwaage from the anchor ansatz[position]. art is the edited row of the
 // planner grid minus 2: 3 takes the scale from sollmenge, any other from the anchor's
 // einwaage. A position outside 1..64 throws "Bereichsüberschreitung"; a zero factor at the

@@ -347,5 +347,26 @@ TEST_F(Batch, UnchangedSubstancesAreCarriedOver) {
     EXPECT_EQ(static_cast<long double>(state.ansatz[2].konzentration), 0.0L);
 }
 
+// A value typed into the planner grid: stored in its quantity and the batch rescaled from
+// that substance; a text that did not convert stores nothing, but a density still clears the
+// concentration (and a concentration the density).
+TEST_F(Batch, TypedValuesStoreAndRescale) {
+    lines({"2 H2 + O2"});
+    evaluate();
+    EXPECT_TRUE(werteintragen(state, 1, kEinwaage, 4.032L));
+    EXPECT_NEAR(mass(1), 4.032L, kTolerance);
+    EXPECT_NEAR(mass(2), 2 * 15.999L, 1e-2L);  // one O2 per two H2
+
+    state.ansatz[2].konzentration = 2.0L;
+    EXPECT_FALSE(werteintragen(state, 2, kDichte, std::nullopt));
+    EXPECT_EQ(static_cast<long double>(state.ansatz[2].konzentration), 0.0L);
+    EXPECT_NEAR(mass(1), 4.032L, kTolerance);  // nothing rescaled
+
+    EXPECT_TRUE(werteintragen(state, 2, kKonz, 0.5L));
+    EXPECT_EQ(static_cast<long double>(state.ansatz[2].dichte), 0.0L);
+    EXPECT_EQ(static_cast<long double>(state.ansatz[2].konzentration), 0.5L);
+    EXPECT_FALSE(werteintragen(state, 1, kVolumen, 1.0L));  // no typed values there
+}
+
 }  // namespace
 }  // namespace molarix
