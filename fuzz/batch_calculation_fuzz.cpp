@@ -18,9 +18,9 @@
 #include <optional>
 #include <string>
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
+#include "engine/reaction/batch_calculation.h"
 #include "fuzz_support.h"
-#include "reaction/batch_calculation.h"
 
 namespace {
 

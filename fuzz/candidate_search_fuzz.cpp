@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/generator/candidate_search.h"
 #include "fuzz_support.h"
-#include "generator/candidate_search.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/run_error.h"
-#include "elements/element_table.h"
-#include "formula/molar_mass.h"
-#include "isotopes/formula_calculation.h"
-#include "isotopes/mass_peak_plot.h"
-#include "isotopes/peak_list.h"
+#include "engine/core/run_error.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/molar_mass.h"
+#include "engine/isotopes/formula_calculation.h"
+#include "engine/isotopes/mass_peak_plot.h"
+#include "engine/isotopes/peak_list.h"
 
 namespace molarix::fuzz {
 

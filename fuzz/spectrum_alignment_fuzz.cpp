@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
+#include "engine/isotopes/comparison_plot.h"
+#include "engine/isotopes/comparison_table.h"
+#include "engine/isotopes/spectrum_alignment.h"
 #include "fuzz_support.h"
-#include "isotopes/comparison_plot.h"
-#include "isotopes/comparison_table.h"
-#include "isotopes/spectrum_alignment.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix::testing {
 

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "elements/element_table.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/elements/element_table.h"
 
 namespace {
 

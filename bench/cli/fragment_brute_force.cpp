@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/real48.h"
-#include "elements/element_table.h"
+#include "engine/core/real48.h"
+#include "engine/elements/element_table.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "cli/cli.h"
-#include "core/number_text.h"
-#include "core/real48.h"
+#include "engine/core/number_text.h"
+#include "engine/core/real48.h"
 
 namespace molarix::cli {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli/output_buffer.h"
-#include "elements/element_table.h"
-#include "isotopes/formula_calculation.h"
+#include "engine/elements/element_table.h"
+#include "engine/isotopes/formula_calculation.h"
 
 namespace molarix::cli {
 
@@ -38,8 +38,8 @@ struct Command {
     const char* usage;     // the arguments after "molarix-cli", as a usage error shows them
     const char* synopsis;  // every form and option, as the help shows them
     const char* purpose;   // one line
-    const char* details;  // options and output, a few lines
-    const char* example;  // one realistic call
+    const char* details;   // options and output, a few lines
+    const char* example;   // one realistic call
     CommandFn run;
 };
 

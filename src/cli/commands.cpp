@@ -2,9 +2,9 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "core/text8.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/core/text8.h"
 
 namespace molarix::cli {
 

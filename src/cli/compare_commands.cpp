@@ -7,14 +7,14 @@
 #include "cli/cli.h"
 #include "cli/line_reader.h"
 #include "cli/output_buffer.h"
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "core/text8.h"
-#include "formula/formula_scanner.h"
-#include "formula/molar_mass.h"
-#include "isotopes/comparison_table.h"
-#include "isotopes/isotope_pattern.h"
-#include "isotopes/spectrum_alignment.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/core/text8.h"
+#include "engine/formula/formula_scanner.h"
+#include "engine/formula/molar_mass.h"
+#include "engine/isotopes/comparison_table.h"
+#include "engine/isotopes/isotope_pattern.h"
+#include "engine/isotopes/spectrum_alignment.h"
 
 namespace molarix::cli {
 

@@ -3,8 +3,8 @@
 
 #include "cli/arguments.h"
 #include "cli/cli.h"
-#include "core/number_text.h"
-#include "core/text8.h"
+#include "engine/core/number_text.h"
+#include "engine/core/text8.h"
 
 namespace molarix::cli {
 

@@ -10,12 +10,12 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/output_buffer.h"
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "core/text8.h"
-#include "elements/main_isotope.h"
-#include "formula/formula_scanner.h"
-#include "generator/candidate_search.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/core/text8.h"
+#include "engine/elements/main_isotope.h"
+#include "engine/formula/formula_scanner.h"
+#include "engine/generator/candidate_search.h"
 
 namespace molarix::cli {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 
 namespace {
 

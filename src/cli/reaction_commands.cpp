@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "core/text8.h"
-#include "reaction/batch_calculation.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/core/text8.h"
+#include "engine/reaction/batch_calculation.h"
 
 namespace molarix::cli {
 

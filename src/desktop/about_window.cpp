@@ -1,4 +1,4 @@
-#include "about_window.h"
+#include "desktop/about_window.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -6,8 +6,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -34,7 +34,7 @@ const char* const kAboutLines[] = {
 };
 }  // namespace
 
-TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window) {
+AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Über Molarix 1.01.02"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -61,10 +61,10 @@ TForm10::TForm10(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     Button1 =
         place(new QPushButton(QStringLiteral("&Schließen"), this), "Button1", 16, 448, 81, 25);
-    connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &AboutWindow::Button1Click);
 }
 
-void TForm10::Button1Click() {
+void AboutWindow::Button1Click() {
     hide();
 }
 

@@ -8,10 +8,10 @@ class QPushButton;
 
 namespace molarix {
 
-class TForm10 : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm10(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr);
 
     void Button1Click();
 

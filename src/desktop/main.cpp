@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "startup.h"
-#include "widgets/molarix_application.h"
+#include "desktop/startup.h"
+#include "desktop/widgets/molarix_application.h"
 
 int main(int argc, char** argv) {
     molarix::MolarixApplication app(argc, argv);
@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.molarix.Molarix.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.molarix.Molarix"));
     auto windows = molarix::createWindows();
-    windows->form1->show();
+    windows->mainWindow->show();
     return app.exec();
 }

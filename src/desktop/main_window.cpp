@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "desktop/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,26 +6,26 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "about_window.h"
-#include "core/run_error.h"
-#include "elements/element_page.h"
-#include "elements/missing_data_window.h"
-#include "elements/picker_window.h"
-#include "formula/molecule_page.h"
-#include "generator/fragment_page.h"
-#include "isotopes/comparison_page.h"
-#include "isotopes/comparison_plot_window.h"
-#include "reaction/planner_window.h"
-#include "reaction/reaction_page.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/molarix_application.h"
-#include "widgets/page_exchange.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/about_window.h"
+#include "desktop/elements/element_page.h"
+#include "desktop/elements/picker_window.h"
+#include "desktop/formula/molecule_page.h"
+#include "desktop/generator/fragment_page.h"
+#include "desktop/isotopes/comparison_page.h"
+#include "desktop/isotopes/comparison_plot_window.h"
+#include "desktop/reaction/planner_window.h"
+#include "desktop/reaction/reaction_page.h"
+#include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/missing_data_window.h"
+#include "desktop/widgets/molarix_application.h"
+#include "desktop/widgets/page_exchange.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
+#include "engine/core/run_error.h"
 
 namespace molarix {
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent), exchange_(new PageExchange(this)), focus_(new FocusWatcher(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Molarix"));
@@ -38,18 +38,18 @@ TForm1::TForm1(QWidget* parent)
 
     PageControl1 = place(new QTabWidget(this), "PageControl1", 16, 16, 465, 409);
     PageControl1->setFont(sansFont(8));
-    PSE_Sheet = new ElementPage;
-    const PseTabelle& pse = PSE_Sheet->pse();
-    Molekel = new MoleculePage(pse, *exchange_);
-    TabSheet1 = new ComparisonPage(pse, *exchange_);
-    TabSheet3 = new ReactionPage(pse, *exchange_);
-    TabSheet4 = new FragmentPage(pse, *exchange_);
-    PageControl1->addTab(PSE_Sheet, QStringLiteral("&PSE"));
-    PageControl1->addTab(Molekel, QStringLiteral("&Molekel"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("&Vergleich"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("&Reaktion"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("&Fragment"));
-    PageControl1->setCurrentWidget(TabSheet1);
+    elementPage_ = new ElementPage;
+    const PseTabelle& pse = elementPage_->pse();
+    moleculePage_ = new MoleculePage(pse, *exchange_);
+    comparisonPage_ = new ComparisonPage(pse, *exchange_);
+    reactionPage_ = new ReactionPage(pse, *exchange_);
+    fragmentPage_ = new FragmentPage(pse, *exchange_);
+    PageControl1->addTab(elementPage_, QStringLiteral("&PSE"));
+    PageControl1->addTab(moleculePage_, QStringLiteral("&Molekel"));
+    PageControl1->addTab(comparisonPage_, QStringLiteral("&Vergleich"));
+    PageControl1->addTab(reactionPage_, QStringLiteral("&Reaktion"));
+    PageControl1->addTab(fragmentPage_, QStringLiteral("&Fragment"));
+    PageControl1->setCurrentWidget(comparisonPage_);
 
     Exit = place(new QPushButton(QStringLiteral("E&xit"), this), "Exit", 18, 432, 105, 25);
     Button2 = place(new QPushButton(QStringLiteral("Über"), this), "Button2", 376, 432, 105, 25);
@@ -60,16 +60,16 @@ TForm1::TForm1(QWidget* parent)
     PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     PageControl1->tabBar()->setFocus();
 
-    connect(Exit, &QPushButton::clicked, this, &TForm1::ExitClick);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Exit, &QPushButton::clicked, this, &MainWindow::ExitClick);
+    connect(Button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
     // One watcher for the page control and every page: when the focus moves from one page
     // to another, the page left hears of it before the page entered.
     focus_->watch(PageControl1, [this] { PageControl1Enter(); });
-    PSE_Sheet->watchFocus(*focus_);
-    Molekel->watchFocus(*focus_);
-    TabSheet1->watchFocus(*focus_);
-    TabSheet3->watchFocus(*focus_);
-    TabSheet4->watchFocus(*focus_);
+    elementPage_->watchFocus(*focus_);
+    moleculePage_->watchFocus(*focus_);
+    comparisonPage_->watchFocus(*focus_);
+    reactionPage_->watchFocus(*focus_);
+    fragmentPage_->watchFocus(*focus_);
 
     try {
         FormCreate();
@@ -79,49 +79,50 @@ TForm1::TForm1(QWidget* parent)
     }
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::setCompanions(const CompanionWindows& windows) {
+void MainWindow::setCompanions(const CompanionWindows& windows) {
     windows_ = windows;
-    PSE_Sheet->setWindows(windows.form5, windows.form6, windows.form9);
-    Molekel->setMissingDataWindow(windows.form7);
-    TabSheet1->setWindows(windows.form12, windows.form7);
-    TabSheet3->setPlanner(windows.form15);
-    if (windows.form12) {
-        connect(exchange_, &PageExchange::showPlot, windows.form12, &TForm12::showFor);
-        connect(exchange_, &PageExchange::hidePlot, windows.form12, &QWidget::hide);
+    elementPage_->setWindows(windows.picker, windows.dataError, windows.atomicNumber);
+    moleculePage_->setMissingDataWindow(windows.missingData);
+    comparisonPage_->setWindows(windows.plot, windows.missingData);
+    reactionPage_->setPlanner(windows.planner);
+    if (windows.plot) {
+        connect(exchange_, &PageExchange::showPlot, windows.plot, &ComparisonPlotWindow::showFor);
+        connect(exchange_, &PageExchange::hidePlot, windows.plot, &QWidget::hide);
     }
     // "OK" in "Fehlende Daten" puts the focus into the "&Molekel" formula field.
-    if (windows.form7) windows.form7->setOnOk([this] { Molekel->focusFormula(); });
+    if (windows.missingData)
+        windows.missingData->setOnOk([this] { moleculePage_->focusFormula(); });
 }
 
 // The state structs start with the values the program starts with; what is left here are
 // the steps after loading the element table, which a failed load skips.
-void TForm1::FormCreate() {
-    PSE_Sheet->tabelleLaden();
-    PSE_Sheet->setGridHeadings();
-    PSE_Sheet->elementzeigen(1);
-    TabSheet4->setGridHeadings();
-    TabSheet1->setGridColumns();
-    TabSheet4->setStartValues();
+void MainWindow::FormCreate() {
+    elementPage_->tabelleLaden();
+    elementPage_->setGridHeadings();
+    elementPage_->elementzeigen(1);
+    fragmentPage_->setGridHeadings();
+    comparisonPage_->setGridColumns();
+    fragmentPage_->setStartValues();
 }
 
-void TForm1::ExitClick() {
+void MainWindow::ExitClick() {
     close();
 }
 
-void TForm1::Button2Click() {
-    if (!windows_.form10) return;
-    windows_.form10->show();
-    windows_.form10->raise();
-    windows_.form10->activateWindow();
+void MainWindow::Button2Click() {
+    if (!windows_.about) return;
+    windows_.about->show();
+    windows_.about->raise();
+    windows_.about->activateWindow();
 }
 
-void TForm1::PageControl1Enter() {
-    TabSheet4->PageControl1Enter();
+void MainWindow::PageControl1Enter() {
+    fragmentPage_->PageControl1Enter();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, companion windows and all; nothing is saved.
     event->accept();
     QApplication::quit();

@@ -17,39 +17,39 @@ class ReactionPage;
 class FragmentPage;
 class FocusWatcher;
 class PageExchange;
-class TForm5;
-class TForm6;
-class TForm7;
-class TForm9;
-class TForm10;
-class TForm12;
-class TForm15;
+class PickerWindow;
+class DataErrorWindow;
+class MissingDataWindow;
+class AtomicNumberWindow;
+class AboutWindow;
+class ComparisonPlotWindow;
+class PlannerWindow;
 
 // The companion windows, created once at start after the main window and never destroyed.
 struct CompanionWindows {
-    TForm5* form5 = nullptr;    // periodic-table picker, beside the "&PSE" page
-    TForm6* form6 = nullptr;    // "Datenfehler"
-    TForm7* form7 = nullptr;    // "Fehlende Daten"
-    TForm9* form9 = nullptr;    // "Eingabe Ordnungszahl"
-    TForm10* form10 = nullptr;  // About
-    TForm12* form12 = nullptr;  // the plot window: "Molpeak" and the comparison plot
-    TForm15* form15 = nullptr;  // reaction planner grid
+    PickerWindow* picker = nullptr;              // periodic-table picker, beside the "&PSE" page
+    DataErrorWindow* dataError = nullptr;        // "Datenfehler"
+    MissingDataWindow* missingData = nullptr;    // "Fehlende Daten"
+    AtomicNumberWindow* atomicNumber = nullptr;  // "Eingabe Ordnungszahl"
+    AboutWindow* about = nullptr;                // About
+    ComparisonPlotWindow* plot = nullptr;  // the plot window: "Molpeak" and the comparison plot
+    PlannerWindow* planner = nullptr;      // reaction planner grid
 };
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
     // Builds the window and runs FormCreate. A run-time error in FormCreate is shown in
     // the error box and ends FormCreate there; the window is built all the same.
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Hands the companion windows to the pages that show them.
     void setCompanions(const CompanionWindows& windows);
     // The pages, for start-up's wiring of the companion windows.
-    ElementPage& elementPage() const { return *PSE_Sheet; }
-    ReactionPage& reactionPage() const { return *TabSheet3; }
-    ComparisonPage& comparisonPage() const { return *TabSheet1; }
+    ElementPage& elementPage() const { return *elementPage_; }
+    ReactionPage& reactionPage() const { return *reactionPage_; }
+    ComparisonPage& comparisonPage() const { return *comparisonPage_; }
 
     void FormCreate();
     void ExitClick();
@@ -61,11 +61,11 @@ class TForm1 : public QWidget {
 
   private:
     QTabWidget* PageControl1;
-    ElementPage* PSE_Sheet;
-    MoleculePage* Molekel;
-    ComparisonPage* TabSheet1;
-    ReactionPage* TabSheet3;
-    FragmentPage* TabSheet4;
+    ElementPage* elementPage_;
+    MoleculePage* moleculePage_;
+    ComparisonPage* comparisonPage_;
+    ReactionPage* reactionPage_;
+    FragmentPage* fragmentPage_;
     QPushButton* Exit;
     QPushButton* Button2;
 

@@ -4,27 +4,27 @@
 
 #include <memory>
 
-#include "about_window.h"
-#include "elements/atomic_number_window.h"
-#include "elements/data_error_window.h"
-#include "elements/missing_data_window.h"
-#include "elements/picker_window.h"
-#include "isotopes/comparison_plot_window.h"
-#include "main_window.h"
-#include "reaction/planner_window.h"
+#include "desktop/about_window.h"
+#include "desktop/elements/atomic_number_window.h"
+#include "desktop/elements/data_error_window.h"
+#include "desktop/elements/picker_window.h"
+#include "desktop/isotopes/comparison_plot_window.h"
+#include "desktop/main_window.h"
+#include "desktop/reaction/planner_window.h"
+#include "desktop/widgets/missing_data_window.h"
 
 namespace molarix {
 
 struct AllWindows {
     // Declared first, destroyed last: the companions go before the window that uses them.
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm5> form5;
-    std::unique_ptr<TForm6> form6;
-    std::unique_ptr<TForm7> form7;
-    std::unique_ptr<TForm9> form9;
-    std::unique_ptr<TForm10> form10;
-    std::unique_ptr<TForm12> form12;
-    std::unique_ptr<TForm15> form15;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<PickerWindow> picker;
+    std::unique_ptr<DataErrorWindow> dataError;
+    std::unique_ptr<MissingDataWindow> missingData;
+    std::unique_ptr<AtomicNumberWindow> atomicNumber;
+    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ComparisonPlotWindow> plot;
+    std::unique_ptr<PlannerWindow> planner;
 };
 
 std::unique_ptr<AllWindows> createWindows();

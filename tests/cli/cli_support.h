@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix::test {
 

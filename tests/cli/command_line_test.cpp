@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli_support.h"
+#include "engine/isotopes/isotope_pattern.h"
 #include "fixture_elements.h"
-#include "isotopes/isotope_pattern.h"
 
 namespace molarix {
 namespace {

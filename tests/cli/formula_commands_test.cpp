@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_support.h"
+#include "engine/isotopes/isotope_pattern.h"
+#include "engine/isotopes/peak_list.h"
 #include "fixture_elements.h"
-#include "isotopes/isotope_pattern.h"
-#include "isotopes/peak_list.h"
 
 namespace molarix {
 namespace {

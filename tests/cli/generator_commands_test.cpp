@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "engine/generator/candidate_search.h"
 #include "fixture_elements.h"
-#include "generator/candidate_search.h"
 
 namespace molarix {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli_support.h"
-#include "core/text8.h"
+#include "engine/core/text8.h"
 #include "fixture_elements.h"
 
 namespace molarix {

@@ -16,16 +16,16 @@
 #include <QtTest>
 #include <memory>
 
-#include "elements/element_page.h"
-#include "formula/molecule_page.h"
-#include "generator/fragment_page.h"
-#include "isotopes/comparison_page.h"
-#include "reaction/reaction_page.h"
-#include "startup.h"
+#include "desktop/elements/element_page.h"
+#include "desktop/formula/molecule_page.h"
+#include "desktop/generator/fragment_page.h"
+#include "desktop/isotopes/comparison_page.h"
+#include "desktop/reaction/reaction_page.h"
+#include "desktop/startup.h"
+#include "desktop/widgets/mask_edit.h"
+#include "desktop/widgets/page_exchange.h"
+#include "desktop/widgets/paint_box.h"
 #include "ui_test_support.h"
-#include "widgets/mask_edit.h"
-#include "widgets/page_exchange.h"
-#include "widgets/paint_box.h"
 
 namespace molarix::test {
 
@@ -46,7 +46,7 @@ Page* pageOf(const QWidget* form) {
 
 // The main window's own controls and its five pages.
 struct MainView {
-    explicit MainView(TForm1& f)
+    explicit MainView(MainWindow& f)
         : form(&f),
           PageControl1(control<QTabWidget>(&f, "PageControl1")),
           Exit(control<QPushButton>(&f, "Exit")),
@@ -57,10 +57,10 @@ struct MainView {
           TabSheet3(pageOf<ReactionPage>(&f)),
           TabSheet4(pageOf<FragmentPage>(&f)),
           exchange(f.findChild<PageExchange*>()) {}
-    TForm1* operator->() const { return form; }
-    operator TForm1&() const { return *form; }
+    MainWindow* operator->() const { return form; }
+    operator MainWindow&() const { return *form; }
 
-    TForm1* form;
+    MainWindow* form;
     QTabWidget* PageControl1;
     QPushButton* Exit;
     QPushButton* Button2;
@@ -204,10 +204,10 @@ inline std::unique_ptr<AllWindows> startProgram(WorkFolder& folder,
                                                 const PseTabelle& table = tableWithBromine()) {
     folder.writePse(table);
     auto w = createWindows();
-    w->form1->show();
-    if (!QTest::qWaitForWindowExposed(w->form1.get())) return nullptr;
-    w->form1->activateWindow();
-    if (!QTest::qWaitForWindowActive(w->form1.get())) return nullptr;
+    w->mainWindow->show();
+    if (!QTest::qWaitForWindowExposed(w->mainWindow.get())) return nullptr;
+    w->mainWindow->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->mainWindow.get())) return nullptr;
     return w;
 }
 
@@ -254,8 +254,8 @@ namespace molarix::test {
 struct Program {
     explicit Program(const PseTabelle& table)
         : windows(start(folder, table)),
-          main(*windows->form1),
-          f(windows->form1.get()),
+          main(*windows->mainWindow),
+          f(windows->mainWindow.get()),
           page(main.PSE_Sheet) {
         f->show();
         f->activateWindow();
@@ -266,7 +266,7 @@ struct Program {
     WorkFolder folder;
     std::unique_ptr<AllWindows> windows;
     MainView main;
-    TForm1* f;
+    MainWindow* f;
     ElementView page;
 
   private:

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -14,14 +13,14 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include "startup.h"
-#include "widgets/mask_edit.h"
-#include "widgets/qt_text.h"
-#include "core/run_error.h"
-#include "elements/element_page.h"
-#include "generator/fragment_page.h"
-#include "isotopes/comparison_page.h"
-#include "reaction/reaction_page.h"
+#include "desktop/elements/element_page.h"
+#include "desktop/generator/fragment_page.h"
+#include "desktop/isotopes/comparison_page.h"
+#include "desktop/reaction/reaction_page.h"
+#include "desktop/startup.h"
+#include "desktop/widgets/mask_edit.h"
+#include "desktop/widgets/qt_text.h"
+#include "engine/core/run_error.h"
 #include "program_test_support.h"
 
 using namespace molarix;
@@ -32,12 +31,12 @@ using molarix::test::WorkFolder;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startWithoutDataFileReportsAndStartsAnyway() {
         WorkFolder folder;
         auto w = createWindows();
         QCOMPARE(shownErrors(), QStringList{QStringLiteral("Datei nicht gefunden")});
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
         // Steps after the load are skipped: no headings, five comparison columns.
         QCOMPARE(cell(ElementView(f.PSE_Sheet).PSE_GRID, 0, 0), QString());
@@ -60,7 +59,7 @@ private slots:
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
         QVERIFY(shownErrors().isEmpty());
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
         QCOMPARE(f.PSE_Sheet->pse()[17].symbol.str(), std::string("Cl"));
         QCOMPARE(cell(ElementView(f.PSE_Sheet).PSE_GRID, 3, 0), QStringLiteral("   rel. Häufig"));
@@ -74,7 +73,8 @@ private slots:
         // The last column holds a sum such as 14190.35 whole, and all six fit beside the
         // scroll bar of a long table, so no horizontal one appears.
         QVERIFY(g4->columnWidth(5) >= 40);
-        QVERIFY(g4->columnWidth(5) >= g4->fontMetrics().horizontalAdvance(QStringLiteral("14190.35")) + 2);
+        QVERIFY(g4->columnWidth(5) >=
+                g4->fontMetrics().horizontalAdvance(QStringLiteral("14190.35")) + 2);
         int total = 0;
         for (int c = 0; c < 6; ++c) total += g4->columnWidth(c);
         QVERIFY(total + 2 * g4->frameWidth() +
@@ -89,7 +89,7 @@ private slots:
         WorkFolder folder;
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         QTableWidget* pse = ElementView(f.PSE_Sheet).PSE_GRID;
         for (int c = 0; c < 4; ++c) {
             const QString heading = cell(pse, c, 0);
@@ -101,7 +101,8 @@ private slots:
         QVERIFY(total <= 320);  // the grid keeps its size
         auto fits = [](QAbstractScrollArea* list, int chars) {
             const int room = list->width() - 2 * list->frameWidth() -
-                             list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - 6;
+                             list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) -
+                             6;
             return list->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) <= room;
         };
         QVERIFY(fits(control<QListWidget>(f.Molekel, "Peak_Box"), 27));
@@ -111,31 +112,32 @@ private slots:
     void eightWindowsWithTheirCaptionsOnlyMainVisible() {
         WorkFolder folder;
         auto w = createWindows();
-        w->form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->form1.get()));
+        w->mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->mainWindow.get()));
         const std::pair<QWidget*, const char*> windows[] = {
-            {w->form1.get(), "Molarix"},
-            {w->form5.get(), "Periodensystem der Elemente"},
-            {w->form6.get(), "Datenfehler"},
-            {w->form7.get(), "Fehlende Daten"},
-            {w->form9.get(), "Eingabe Ordnungszahl"},
-            {w->form10.get(), "Über Molarix 1.01.02"},
-            {w->form12.get(), "Vergleich beobachtetes Spektrum mit dem berechneten"},
-            {w->form15.get(), "Reaktionsplaner"},
+            {w->mainWindow.get(), "Molarix"},
+            {w->picker.get(), "Periodensystem der Elemente"},
+            {w->dataError.get(), "Datenfehler"},
+            {w->missingData.get(), "Fehlende Daten"},
+            {w->atomicNumber.get(), "Eingabe Ordnungszahl"},
+            {w->about.get(), "Über Molarix 1.01.02"},
+            {w->plot.get(), "Vergleich beobachtetes Spektrum mit dem berechneten"},
+            {w->planner.get(), "Reaktionsplaner"},
         };
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainView(*w->form1).PageControl1->tabBar()));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(MainView(*w->mainWindow).PageControl1->tabBar()));
         for (auto [win, caption] : windows) {
             QCOMPARE(win->windowTitle(), QString::fromUtf8(caption));
-            QCOMPARE(win->isVisible(), win == w->form1.get());
+            QCOMPARE(win->isVisible(), win == w->mainWindow.get());
         }
-        QCOMPARE(w->form1->size(), QSize(502, 467));
+        QCOMPARE(w->mainWindow->size(), QSize(502, 467));
     }
 
     // Every control of the layout by its name, with its type, caption and accelerator.
     void controlsCarryNamesCaptionsAndBuddies() {
         WorkFolder folder;
         auto w = createWindows();
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         const QStringList tabs = {"&PSE", "&Molekel", "&Vergleich", "&Reaktion", "&Fragment"};
         const QStringList pages = {"PSE_Sheet", "Molekel", "TabSheet1", "TabSheet3", "TabSheet4"};
         for (int i = 0; i < 5; ++i) {
@@ -148,13 +150,13 @@ private slots:
             const char* field;
         };
         const Buddy buddies[] = {
-            {"Label3", "&OZ:", "OZ_edit"},          {"Label4", "S&Y:", "Sy_Edit"},
-            {"Label5", "M&asse:", "mass_Edit"},     {"Label6", "Zahl der &Isotope:", "Isotopen_zahl"},
-            {"Label7", "&Formel", "Edit1"},         {"Label8", "&Formel", "Edit2"},
-            {"Label10", "&Edukte", "Edit5"},        {"Label11", "Stufe &1", "Edit6"},
-            {"Label15", "Stufe &2", "Edit8"},       {"Label16", "Stufe &3", "Edit9"},
-            {"Label17", "Stufe &4", "Edit10"},      {"Label14", "a&kt. Pos.:", "Edit7"},
-            {"Label18", "&Formel", "Edit11"},       {"Label19", "&Masse", "Edit12"},
+            {"Label3", "&OZ:", "OZ_edit"},       {"Label4", "S&Y:", "Sy_Edit"},
+            {"Label5", "M&asse:", "mass_Edit"},  {"Label6", "Zahl der &Isotope:", "Isotopen_zahl"},
+            {"Label7", "&Formel", "Edit1"},      {"Label8", "&Formel", "Edit2"},
+            {"Label10", "&Edukte", "Edit5"},     {"Label11", "Stufe &1", "Edit6"},
+            {"Label15", "Stufe &2", "Edit8"},    {"Label16", "Stufe &3", "Edit9"},
+            {"Label17", "Stufe &4", "Edit10"},   {"Label14", "a&kt. Pos.:", "Edit7"},
+            {"Label18", "&Formel", "Edit11"},    {"Label19", "&Masse", "Edit12"},
             {"Label20", "&Toleranz:", "Edit13"},
         };
         for (const Buddy& b : buddies) {
@@ -167,9 +169,9 @@ private slots:
             QCOMPARE(label->buddy(), field);
         }
         const std::pair<const char*, const char*> buttons[] = {
-            {"Speichern1", "&Speichern"}, {"Laden1", "&Laden"},       {"Check1", "&Check"},
-            {"Weiter", "&Weiter"},        {"Zurueck", "&Zurück"},     {"Button3", "&Hinzufügen"},
-            {"Button4", "&Entfernen"},    {"Button5", "&Rechne"},     {"Exit", "E&xit"},
+            {"Speichern1", "&Speichern"}, {"Laden1", "&Laden"},   {"Check1", "&Check"},
+            {"Weiter", "&Weiter"},        {"Zurueck", "&Zurück"}, {"Button3", "&Hinzufügen"},
+            {"Button4", "&Entfernen"},    {"Button5", "&Rechne"}, {"Exit", "E&xit"},
             {"Button2", "Über"},
         };
         for (auto [name, caption] : buttons) {
@@ -177,7 +179,8 @@ private slots:
             QVERIFY2(b, name);
             QCOMPARE(b->text(), QString::fromUtf8(caption));
         }
-        QCOMPARE(f.PSE_Sheet->findChild<QPushButton*>("Button1")->text(), QStringLiteral("Ü&bernehmen"));
+        QCOMPARE(f.PSE_Sheet->findChild<QPushButton*>("Button1")->text(),
+                 QStringLiteral("Ü&bernehmen"));
         const std::pair<const char*, QSize> grids[] = {
             {"PSE_GRID", {4, 11}}, {"StringGrid3", {9, 4}}, {"StringGrid1", {3, 16}}};
         for (auto [name, size] : grids) {
@@ -195,12 +198,12 @@ private slots:
     void tabOrderOfThePages() {
         WorkFolder folder;
         auto w = createWindows();
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form));
         const QStringList orders[] = {
-            {"OZ_edit", "Sy_Edit", "mass_Edit", "Isotopen_zahl", "PSE_GRID", "Speichern1",
-             "Laden1", "Check1", "Weiter", "Zurueck", "Button1"},
+            {"OZ_edit", "Sy_Edit", "mass_Edit", "Isotopen_zahl", "PSE_GRID", "Speichern1", "Laden1",
+             "Check1", "Weiter", "Zurueck", "Button1"},
             {"Edit2", "Edit3", "Edit4", "Button3", "StringGrid4", "ListBox2", "Button4"},
             {"Edit5", "Edit6", "Edit8", "Edit9", "Edit10", "yield2", "yield3", "yield4", "yield5",
              "Edit7"},
@@ -228,7 +231,7 @@ private slots:
         WorkFolder folder;
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form));
         f->activateWindow();
@@ -256,7 +259,7 @@ private slots:
         WorkFolder folder;
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form));
         f->activateWindow();
@@ -292,7 +295,7 @@ private slots:
         WorkFolder folder;
         folder.writePse(test::fixtureTable());
         auto w = createWindows();
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form));
         f->activateWindow();
@@ -301,42 +304,43 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
         QCOMPARE(f.PageControl1->currentIndex(), 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
-        QVERIFY(!w->form5->isVisible());  // the picker comes only with the focus on the page
+        QVERIFY(!w->picker->isVisible());  // the picker comes only with the focus on the page
     }
 
     void aboutWindowComesOnceToTheFrontAndCloses() {
         WorkFolder folder;
         auto w = createWindows();
-        w->form1->show();
-        QTest::mouseClick(MainView(*w->form1).Button2, Qt::LeftButton);
-        QVERIFY(w->form10->isVisible());
-        QTest::mouseClick(MainView(*w->form1).Button2, Qt::LeftButton);
+        w->mainWindow->show();
+        QTest::mouseClick(MainView(*w->mainWindow).Button2, Qt::LeftButton);
+        QVERIFY(w->about->isVisible());
+        QTest::mouseClick(MainView(*w->mainWindow).Button2, Qt::LeftButton);
         int shown = 0;
         for (QWidget* t : QApplication::topLevelWidgets())
             shown += t->isVisible() && t->windowTitle() == QStringLiteral("Über Molarix 1.01.02");
         QCOMPARE(shown, 1);
-        const QStringList lines = control<QTextEdit>(w->form10.get(), "Memo1")->toPlainText().split('\n');
+        const QStringList lines =
+            control<QTextEdit>(w->about.get(), "Memo1")->toPlainText().split('\n');
         QVERIFY(lines.size() >= 15);
         QCOMPARE(lines[0], QStringLiteral("Ein Progrämmchen zur Berechnung des Molgewichts, "));
         QCOMPARE(lines[5], QString());
         QCOMPARE(lines[13], QStringLiteral("Groß/Kleinschreibung zu achten."));
         QCOMPARE(lines[14], QString());
-        const QTextDocument* doc = control<QTextEdit>(w->form10.get(), "Memo1")->document();
+        const QTextDocument* doc = control<QTextEdit>(w->about.get(), "Memo1")->document();
         for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
             QVERIFY(b.blockFormat().alignment() & Qt::AlignRight);
-        QTest::mouseClick(control<QPushButton>(w->form10.get(), "Button1"), Qt::LeftButton);
-        QVERIFY(!w->form10->isVisible());
-        QTest::mouseClick(MainView(*w->form1).Button2, Qt::LeftButton);
-        QVERIFY(w->form10->isVisible());
+        QTest::mouseClick(control<QPushButton>(w->about.get(), "Button1"), Qt::LeftButton);
+        QVERIFY(!w->about->isVisible());
+        QTest::mouseClick(MainView(*w->mainWindow).Button2, Qt::LeftButton);
+        QVERIFY(w->about->isVisible());
     }
 
     void exitClosesWithoutAsking() {
         WorkFolder folder;
         auto w = createWindows();
-        w->form1->show();
-        MainView(*w->form1).PSE_Sheet->pse()[1].atommasse = 99;  // changed and not saved
-        QTest::mouseClick(MainView(*w->form1).Exit, Qt::LeftButton);
-        QVERIFY(!w->form1->isVisible());
+        w->mainWindow->show();
+        MainView(*w->mainWindow).PSE_Sheet->pse()[1].atommasse = 99;  // changed and not saved
+        QTest::mouseClick(MainView(*w->mainWindow).Exit, Qt::LeftButton);
+        QVERIFY(!w->mainWindow->isVisible());
         QVERIFY(shownErrors().size() == 1);  // only the start-up's missing file
     }
 
@@ -360,7 +364,7 @@ private slots:
         window.show();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shownErrors(), QStringList{QStringLiteral("Überlauf bei Gleitkomma-Operation")});
-        QCOMPARE(afterNested, 0);  // the handler ended at the error
+        QCOMPARE(afterNested, 0);                        // the handler ended at the error
         QCOMPARE(edit->text(), QStringLiteral("boom"));  // what it changed stays changed
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(afterNested, 1);

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "elements/element_table.h"
+#include "desktop/widgets/molarix_application.h"
+#include "engine/elements/element_table.h"
 #include "fixture_elements.h"
-#include "widgets/molarix_application.h"
 
 namespace molarix::test {
 
@@ -21,7 +21,7 @@ inline QStringList& shownErrors() {
 
 // A fresh working folder for one test; optionally holding a PSE.DAT made from a table.
 class WorkFolder {
-public:
+  public:
     WorkFolder() : previous_(QDir::currentPath()) {
         QDir::setCurrent(dir_.path());
         shownErrors().clear();
@@ -33,22 +33,26 @@ public:
     void writePse(const PseTabelle& table) { psespeichern(table, kPseFileName); }
     QString path() const { return dir_.path(); }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString previous_;
 };
 
 // Hydrogen, carbon, oxygen and chlorine of the shared fixture; with bromine as well.
-inline PseTabelle fixtureTable() { return testing::fixturePse({1, 6, 8, 17}); }
-inline PseTabelle tableWithBromine() { return testing::fixturePse({1, 6, 8, 17, 35}); }
+inline PseTabelle fixtureTable() {
+    return testing::fixturePse({1, 6, 8, 17});
+}
+inline PseTabelle tableWithBromine() {
+    return testing::fixturePse({1, 6, 8, 17, 35});
+}
 
 }  // namespace molarix::test
 
 // A test main with the program's application object, its error box recording.
-#define MOLARIX_TEST_MAIN(TestClass)                                                      \
-    int main(int argc, char** argv) {                                                     \
-        molarix::MolarixApplication app(argc, argv);                                      \
-        app.setErrorSink([](const QString& m) { molarix::test::shownErrors() << m; });    \
-        TestClass tc;                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                             \
+#define MOLARIX_TEST_MAIN(TestClass)                                                   \
+    int main(int argc, char** argv) {                                                  \
+        molarix::MolarixApplication app(argc, argv);                                   \
+        app.setErrorSink([](const QString& m) { molarix::test::shownErrors() << m; }); \
+        TestClass tc;                                                                  \
+        return QTest::qExec(&tc, argc, argv);                                          \
     }

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "elements/element_table.h"
-#include "formula/formula_scanner.h"
-#include "generator/candidate_search.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/formula_scanner.h"
+#include "engine/generator/candidate_search.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "formula/formula_scanner.h"
-#include "isotopes/isotope_pattern.h"
+#include "engine/formula/formula_scanner.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 namespace molarix {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "elements/element_table.h"
-#include "isotopes/formula_calculation.h"
+#include "engine/elements/element_table.h"
+#include "engine/isotopes/formula_calculation.h"
 
 namespace molarix {
 namespace {

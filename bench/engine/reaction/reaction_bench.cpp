@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "reaction/batch_calculation.h"
+#include "engine/reaction/batch_calculation.h"
 
 namespace {
 

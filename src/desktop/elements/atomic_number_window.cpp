@@ -1,19 +1,19 @@
-#include "elements/atomic_number_window.h"
+#include "desktop/elements/atomic_number_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/number_text.h"
-#include "elements/element_symbols.h"
-#include "widgets/mask_edit.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/widgets/mask_edit.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
+#include "engine/core/number_text.h"
+#include "engine/elements/element_symbols.h"
 
 namespace molarix {
 
-TForm9::TForm9(QWidget* parent) : QWidget(parent, Qt::Window) {
+AtomicNumberWindow::AtomicNumberWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Eingabe Ordnungszahl"));
     // A resizable border and a minimise button; no close box.
@@ -32,11 +32,11 @@ TForm9::TForm9(QWidget* parent) : QWidget(parent, Qt::Window) {
     Button1 = place(new QPushButton(QStringLiteral("OK"), this), "Button1", 32, 72, 81, 25);
     chainTabOrder({MaskEdit1, Button1});
 
-    connect(MaskEdit1, &MaskEdit::exited, this, &TForm9::MaskEdit1Change);
-    connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
+    connect(MaskEdit1, &MaskEdit::exited, this, &AtomicNumberWindow::MaskEdit1Change);
+    connect(Button1, &QPushButton::clicked, this, &AtomicNumberWindow::Button1Click);
 }
 
-void TForm9::askFor(const QString& symbol) {
+void AtomicNumberWindow::askFor(const QString& symbol) {
     Label1->setText(symbol);
     show();
     raise();
@@ -47,7 +47,7 @@ void TForm9::askFor(const QString& symbol) {
     MaskEdit1->selectAll();
 }
 
-void TForm9::MaskEdit1Change() {
+void AtomicNumberWindow::MaskEdit1Change() {
     const std::int64_t n = readInteger(toLatin1(MaskEdit1->maskedText()));
     // The field takes up to 999, the table ends at 120: a larger number names no record
     // and writes nothing (kept to 8 bits it would land on an unrelated one, 300 on 44).
@@ -55,11 +55,11 @@ void TForm9::MaskEdit1Change() {
     (*pse_)[static_cast<int>(n)].symbol.assign(storedSymbol(toLatin1(Label1->text().left(2))));
 }
 
-void TForm9::Button1Click() {
+void AtomicNumberWindow::Button1Click() {
     hide();
 }
 
-void TForm9::closeEvent(QCloseEvent* event) {
+void AtomicNumberWindow::closeEvent(QCloseEvent* event) {
     // The program itself only ever hides the window.
     event->ignore();
 }

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 class QLabel;
 class QPushButton;
@@ -14,10 +14,10 @@ namespace molarix {
 
 class MaskEdit;
 
-class TForm9 : public QWidget {
+class AtomicNumberWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm9(QWidget* parent = nullptr);
+    explicit AtomicNumberWindow(QWidget* parent = nullptr);
 
     // The table the symbol goes into; set once at start-up.
     void setTable(PseTabelle* pse) { pse_ = pse; }

@@ -1,10 +1,11 @@
-#include "elements/data_error_window.h"
+#include "desktop/elements/data_error_window.h"
 
 #include <QPushButton>
 
 namespace molarix {
 
-TForm6::TForm6(QWidget* parent) : MessageWindow("Form6", QStringLiteral("Datenfehler"), parent) {
+DataErrorWindow::DataErrorWindow(QWidget* parent)
+    : MessageWindow("Form6", QStringLiteral("Datenfehler"), parent) {
     move(579, 115);
     setFixedSize(311, 125);
     buildPanel({16, 8, 281, 105}, {8, 8, 265, 41},
@@ -13,15 +14,15 @@ TForm6::TForm6(QWidget* parent) : MessageWindow("Form6", QStringLiteral("Datenfe
                {8, 72, 81, 17});
 }
 
-void TForm6::showMessage() {
+void DataErrorWindow::showMessage() {
     showInFront();
 }
 
-void TForm6::FormCreate() {
+void DataErrorWindow::FormCreate() {
     Button1->setFocus();
 }
 
-void TForm6::Button1Click() {
+void DataErrorWindow::Button1Click() {
     hide();
 }
 

@@ -2,14 +2,14 @@
 // Message window "Datenfehler": the abundances of an element do not add up. "&Check"
 // shows it after showing the element; "OK" or a click anywhere on it hides it again.
 
-#include "elements/message_window.h"
+#include "desktop/widgets/message_window.h"
 
 namespace molarix {
 
-class TForm6 : public MessageWindow {
+class DataErrorWindow : public MessageWindow {
     Q_OBJECT
   public:
-    explicit TForm6(QWidget* parent = nullptr);
+    explicit DataErrorWindow(QWidget* parent = nullptr);
 
     // Shows the window in front without waiting for it.
     void showMessage();

@@ -1,24 +1,24 @@
-#include "elements/element_page.h"
+#include "desktop/elements/element_page.h"
 
 #include <QHeaderView>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "elements/atomic_number_window.h"
-#include "elements/data_error_window.h"
-#include "elements/element_symbols.h"
-#include "elements/picker_window.h"
-#include "widgets/fit_text.h"
-#include "widgets/fixed_cell_grid.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/mask_edit.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/elements/atomic_number_window.h"
+#include "desktop/elements/data_error_window.h"
+#include "desktop/elements/picker_window.h"
+#include "desktop/widgets/fit_text.h"
+#include "desktop/widgets/fixed_cell_grid.h"
+#include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/mask_edit.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/elements/element_symbols.h"
 
 namespace molarix {
 
@@ -160,7 +160,8 @@ void ElementPage::setGridHeadings() {
         PSE_GRID->setColumnWidth(col, w);
         used += w;
     }
-    PSE_GRID->setColumnWidth(0, std::max(total - used, cellWidthFor(PSE_GRID, cell(PSE_GRID, 0, 0))));
+    PSE_GRID->setColumnWidth(0,
+                             std::max(total - used, cellWidthFor(PSE_GRID, cell(PSE_GRID, 0, 0))));
 }
 
 void ElementPage::showNumber(int ordnungszahl) {

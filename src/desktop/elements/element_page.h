@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 class QLabel;
 class QPushButton;
@@ -19,9 +19,9 @@ namespace molarix {
 class FixedCellGrid;
 class FocusWatcher;
 class MaskEdit;
-class TForm5;
-class TForm6;
-class TForm9;
+class PickerWindow;
+class DataErrorWindow;
+class AtomicNumberWindow;
 
 class ElementPage : public QWidget {
     Q_OBJECT
@@ -32,7 +32,8 @@ class ElementPage : public QWidget {
     void watchFocus(FocusWatcher& watcher);
 
     // The picker beside the page, "Datenfehler" and "Eingabe Ordnungszahl".
-    void setWindows(TForm5* picker, TForm6* dataError, TForm9* atomicNumber) {
+    void setWindows(PickerWindow* picker, DataErrorWindow* dataError,
+                    AtomicNumberWindow* atomicNumber) {
         picker_ = picker;
         dataError_ = dataError;
         atomicNumber_ = atomicNumber;
@@ -100,9 +101,9 @@ class ElementPage : public QWidget {
     void showNumber(int ordnungszahl);
 
     ElementState elemente_;
-    TForm5* picker_ = nullptr;
-    TForm6* dataError_ = nullptr;
-    TForm9* atomicNumber_ = nullptr;
+    PickerWindow* picker_ = nullptr;
+    DataErrorWindow* dataError_ = nullptr;
+    AtomicNumberWindow* atomicNumber_ = nullptr;
 };
 
 }  // namespace molarix

@@ -1,13 +1,13 @@
-#include "elements/picker_window.h"
+#include "desktop/elements/picker_window.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-#include "elements/element_page.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/elements/element_page.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -57,7 +57,7 @@ Place placeOf(int z) {
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
+PickerWindow::PickerWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Periodensystem der Elemente"));
     // No close box: only leaving the "&PSE" page hides the picker. The picker comes up
@@ -93,11 +93,11 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
 }
 
-void TForm5::Button1Click(QPushButton* sender) {
+void PickerWindow::Button1Click(QPushButton* sender) {
     if (page_) page_->symbolsuchen(sender->text().left(2));
 }
 
-void TForm5::closeEvent(QCloseEvent* event) {
+void PickerWindow::closeEvent(QCloseEvent* event) {
     // The program itself only ever hides the window.
     event->ignore();
 }

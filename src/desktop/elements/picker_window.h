@@ -14,10 +14,10 @@ namespace molarix {
 
 class ElementPage;
 
-class TForm5 : public QWidget {
+class PickerWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit PickerWindow(QWidget* parent = nullptr);
 
     // The page whose symbolsuchen the buttons call; set once at start-up.
     void setPage(ElementPage* page) { page_ = page; }

@@ -1,4 +1,4 @@
-#include "formula/molecule_page.h"
+#include "desktop/formula/molecule_page.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -9,19 +9,19 @@
 
 #include <QTabWidget>
 
-#include "core/run_error.h"
-#include "elements/missing_data_window.h"
-#include "formula/molar_mass.h"
-#include "isotopes/mass_peak_plot.h"
-#include "isotopes/peak_list.h"
-#include "widgets/fit_text.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/page_exchange.h"
-#include "widgets/paint_box.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
-#include "widgets/unselected_entry.h"
+#include "desktop/widgets/fit_text.h"
+#include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/missing_data_window.h"
+#include "desktop/widgets/page_exchange.h"
+#include "desktop/widgets/paint_box.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
+#include "desktop/widgets/unselected_entry.h"
+#include "engine/core/run_error.h"
+#include "engine/formula/molar_mass.h"
+#include "engine/isotopes/mass_peak_plot.h"
+#include "engine/isotopes/peak_list.h"
 
 namespace molarix {
 

@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "elements/element_table.h"
-#include "formula/molar_mass.h"
-#include "isotopes/formula_calculation.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/molar_mass.h"
+#include "engine/isotopes/formula_calculation.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ namespace molarix {
 class FocusWatcher;
 class PaintBox;
 class PageExchange;
-class TForm7;
+class MissingDataWindow;
 
 class MoleculePage : public QWidget {
     Q_OBJECT
@@ -33,7 +33,7 @@ class MoleculePage : public QWidget {
     ~MoleculePage() override;
 
     // "Fehlende Daten", shown for the symbols the pattern had no data for.
-    void setMissingDataWindow(TForm7* window) { missingData_ = window; }
+    void setMissingDataWindow(MissingDataWindow* window) { missingData_ = window; }
 
     // The calculation of one formula: scan, molar mass, analysis, isotope pattern and the
     // peak list. A formula that fails the check stops after the marker line.
@@ -65,7 +65,7 @@ class MoleculePage : public QWidget {
 
     const PseTabelle& pse_;
     PageExchange& exchange_;
-    TForm7* missingData_ = nullptr;
+    MissingDataWindow* missingData_ = nullptr;
     std::unique_ptr<Formelrechnung> rechnung_;
     // The pattern the list and the plot show: that of the last formula that passed the
     // check (a rejected formula leaves list and plot of the one before).

@@ -1,4 +1,4 @@
-#include "generator/fragment_page.h"
+#include "desktop/generator/fragment_page.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -10,19 +10,19 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "generator/candidate_search.h"
-#include "generator/hit_list_model.h"
-#include "generator/search_progress.h"
-#include "isotopes/formula_calculation.h"
-#include "widgets/fit_text.h"
-#include "widgets/fixed_cell_grid.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/page_exchange.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/generator/hit_list_model.h"
+#include "desktop/generator/search_progress.h"
+#include "desktop/widgets/fit_text.h"
+#include "desktop/widgets/fixed_cell_grid.h"
+#include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/page_exchange.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/generator/candidate_search.h"
+#include "engine/isotopes/formula_calculation.h"
 
 namespace molarix {
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "elements/element_table.h"
-#include "generator/candidate_search.h"
+#include "engine/elements/element_table.h"
+#include "engine/generator/candidate_search.h"
 
 class QEvent;
 class QLabel;

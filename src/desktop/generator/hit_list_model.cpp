@@ -1,8 +1,8 @@
-#include "generator/hit_list_model.h"
+#include "desktop/generator/hit_list_model.h"
 
 #include <limits>
 
-#include "widgets/qt_text.h"
+#include "desktop/widgets/qt_text.h"
 
 namespace molarix {
 

@@ -6,8 +6,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 
-#include "formula/formula_scanner.h"
-#include "generator/candidate_search.h"
+#include "engine/formula/formula_scanner.h"
+#include "engine/generator/candidate_search.h"
 
 namespace molarix {
 

@@ -1,4 +1,4 @@
-#include "generator/search_progress.h"
+#include "desktop/generator/search_progress.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

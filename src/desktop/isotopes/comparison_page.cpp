@@ -1,4 +1,4 @@
-#include "isotopes/comparison_page.h"
+#include "desktop/isotopes/comparison_page.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,21 +10,21 @@
 #include <QTableWidget>
 #include <algorithm>
 
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "elements/missing_data_window.h"
-#include "formula/molar_mass.h"
-#include "isotopes/comparison_plot_window.h"
-#include "isotopes/comparison_table.h"
-#include "widgets/fit_text.h"
-#include "widgets/fixed_cell_grid.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/notice_label.h"
-#include "widgets/page_exchange.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
-#include "widgets/unselected_entry.h"
+#include "desktop/isotopes/comparison_plot_window.h"
+#include "desktop/widgets/fit_text.h"
+#include "desktop/widgets/fixed_cell_grid.h"
+#include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/missing_data_window.h"
+#include "desktop/widgets/notice_label.h"
+#include "desktop/widgets/page_exchange.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
+#include "desktop/widgets/unselected_entry.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/formula/molar_mass.h"
+#include "engine/isotopes/comparison_table.h"
 
 namespace molarix {
 
@@ -113,8 +113,9 @@ void ComparisonPage::setGridColumns() {
     }
     // The grid widens as little as it must to hold its columns beside the scroll bar of a
     // long table, so that no horizontal one hides the rows.
-    const int needed = total + 2 * StringGrid4->frameWidth() +
-                       StringGrid4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid4);
+    const int needed =
+        total + 2 * StringGrid4->frameWidth() +
+        StringGrid4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid4);
     if (needed > StringGrid4->width()) StringGrid4->resize(needed, StringGrid4->height());
 }
 
@@ -233,12 +234,14 @@ void ComparisonPage::Button3Click() {
         return;
     }
     if (masse <= 0) {
-        refusePeak(Edit3, QStringLiteral("Masse „%1“ nicht übernommen: eine ganze Zahl größer als 0")
-                              .arg(massText));
+        refusePeak(Edit3,
+                   QStringLiteral("Masse „%1“ nicht übernommen: eine ganze Zahl größer als 0")
+                       .arg(massText));
     } else if (!(static_cast<long double>(haeufigkeit) > 0)) {
-        refusePeak(Edit4, QStringLiteral("Häufigkeit „%1“ nicht übernommen: eine Zahl größer als 0, "
-                                         "mit Punkt statt Komma")
-                              .arg(abundanceText));
+        refusePeak(Edit4,
+                   QStringLiteral("Häufigkeit „%1“ nicht übernommen: eine Zahl größer als 0, "
+                                  "mit Punkt statt Komma")
+                       .arg(abundanceText));
     } else {
         refusePeak(Edit3, QStringLiteral("Die Liste fasst nur %1 Peaks; %2 : %3 nicht übernommen")
                               .arg(kObservedSize)

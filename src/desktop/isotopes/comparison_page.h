@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "elements/element_table.h"
-#include "isotopes/formula_calculation.h"
-#include "isotopes/spectrum_alignment.h"
+#include "engine/elements/element_table.h"
+#include "engine/isotopes/formula_calculation.h"
+#include "engine/isotopes/spectrum_alignment.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,8 +23,8 @@ class FixedCellGrid;
 class FocusWatcher;
 class NoticeLabel;
 class PageExchange;
-class TForm7;
-class TForm12;
+class MissingDataWindow;
+class ComparisonPlotWindow;
 
 class ComparisonPage : public QWidget {
     Q_OBJECT
@@ -36,7 +36,7 @@ class ComparisonPage : public QWidget {
     ~ComparisonPage() override;
 
     // The plot window that draws the alignment, and "Fehlende Daten".
-    void setWindows(TForm12* plot, TForm7* missingData) {
+    void setWindows(ComparisonPlotWindow* plot, MissingDataWindow* missingData) {
         plot_ = plot;
         missingData_ = missingData;
     }
@@ -91,8 +91,8 @@ class ComparisonPage : public QWidget {
 
     const PseTabelle& pse_;
     PageExchange& exchange_;
-    TForm12* plot_ = nullptr;
-    TForm7* missingData_ = nullptr;
+    ComparisonPlotWindow* plot_ = nullptr;
+    MissingDataWindow* missingData_ = nullptr;
     std::unique_ptr<SpectrumState> spektrum_;
     std::unique_ptr<Formelrechnung> rechnung_;
     QString peakNotice_;

@@ -1,16 +1,17 @@
-#include "isotopes/comparison_plot_window.h"
+#include "desktop/isotopes/comparison_plot_window.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include "isotopes/comparison_plot.h"
-#include "isotopes/spectrum_alignment.h"
-#include "widgets/paint_box.h"
-#include "widgets/ui_fonts.h"
+#include "desktop/widgets/paint_box.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "engine/isotopes/comparison_plot.h"
+#include "engine/isotopes/spectrum_alignment.h"
 
 namespace molarix {
 
-TForm12::TForm12(const SpectrumState& spektrum, QWidget* parent) : QWidget(parent, Qt::Window) {
+ComparisonPlotWindow::ComparisonPlotWindow(const SpectrumState& spektrum, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
     setFont(sansFont(8));
@@ -31,17 +32,17 @@ TForm12::TForm12(const SpectrumState& spektrum, QWidget* parent) : QWidget(paren
     PaintBox1->setProducer([&spektrum](int w, int h) { return comparisonPlot(spektrum, w, h); });
 }
 
-void TForm12::PaintBox1Paint() {
+void ComparisonPlotWindow::PaintBox1Paint() {
     PaintBox1->redraw();
 }
 
-void TForm12::showFor(QWidget* page, const QString& caption) {
+void ComparisonPlotWindow::showFor(QWidget* page, const QString& caption) {
     pageWindow_ = page->window();
     setWindowTitle(caption);
     show();
 }
 
-void TForm12::changeEvent(QEvent* event) {
+void ComparisonPlotWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Some platforms activate every window they show, whatever it asks for: the activation
     // goes back to the window the user was typing in, once the activation that is under

@@ -10,10 +10,10 @@ namespace molarix {
 class PaintBox;
 struct SpectrumState;
 
-class TForm12 : public QWidget {
+class ComparisonPlotWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm12(const SpectrumState& spektrum, QWidget* parent = nullptr);
+    explicit ComparisonPlotWindow(const SpectrumState& spektrum, QWidget* parent = nullptr);
 
     // Draws the plot now; the pages call it right after every alignment.
     void PaintBox1Paint();

@@ -1,4 +1,4 @@
-#include "reaction/planner_window.h"
+#include "desktop/reaction/planner_window.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include "core/number_text.h"
-#include "reaction/batch_calculation.h"
-#include "widgets/fit_text.h"
-#include "widgets/fixed_cell_grid.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
+#include "desktop/widgets/fit_text.h"
+#include "desktop/widgets/fixed_cell_grid.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "engine/core/number_text.h"
+#include "engine/reaction/batch_calculation.h"
 
 namespace molarix {
 
@@ -41,7 +41,7 @@ QString number(long double x) {
 // own key handler sees every key pressed in a cell.
 class CellDelegate : public QStyledItemDelegate {
   public:
-    CellDelegate(TForm15* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+    CellDelegate(PlannerWindow* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
 
   protected:
     bool eventFilter(QObject* object, QEvent* event) override {
@@ -53,12 +53,12 @@ class CellDelegate : public QStyledItemDelegate {
     }
 
   private:
-    TForm15* form_;
+    PlannerWindow* form_;
 };
 
 }  // namespace
 
-TForm15::TForm15(ReactionState& state, QWidget* parent)
+PlannerWindow::PlannerWindow(ReactionState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
     setObjectName(QStringLiteral("Form15"));
     setWindowTitle(QStringLiteral("Reaktionsplaner"));
@@ -93,12 +93,12 @@ TForm15::TForm15(ReactionState& state, QWidget* parent)
     StringGrid1->setCurrentCell(kFixedRows, 1);
 }
 
-void TForm15::showEvent(QShowEvent* event) {
+void PlannerWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
-void TForm15::FormShow() {
+void PlannerWindow::FormShow() {
     static const char* const headings[] = {"Molmasse", "Überschuß", "Stöch.",     "Einwaage",
                                            "Molmenge", "Dichte",    "Konz.[M/l]", "Volumen"};
     for (int row = 1; row < kRows; ++row) writeCell(0, row, QString::fromUtf8(headings[row - 1]));
@@ -106,7 +106,7 @@ void TForm15::FormShow() {
 
 // A fixed cell (rows 0 and 1, column 0) can be neither selected nor edited, and the cursor
 // passes over it; it is drawn like a heading.
-void TForm15::writeCell(int col, int row, const QString& text) {
+void PlannerWindow::writeCell(int col, int row, const QString& text) {
     setCell(StringGrid1, col, row, text);
     if (col == 0 || row < kFixedRows) {
         QTableWidgetItem* item = StringGrid1->item(row, col);
@@ -116,7 +116,7 @@ void TForm15::writeCell(int col, int row, const QString& text) {
     }
 }
 
-void TForm15::markFixedCells() {
+void PlannerWindow::markFixedCells() {
     for (int col = 0; col < StringGrid1->columnCount(); ++col) {
         for (int row = 0; row < kRows; ++row) {
             if ((col == 0 || row < kFixedRows) && !StringGrid1->item(row, col)) {
@@ -127,7 +127,7 @@ void TForm15::markFixedCells() {
 }
 
 // The selection stays in the data cells when columns go, as it can never sit on a heading.
-void TForm15::keepSelectionInData() {
+void PlannerWindow::keepSelectionInData() {
     const int lastColumn = StringGrid1->columnCount() - 1;
     int col = StringGrid1->currentColumn();
     int row = StringGrid1->currentRow();
@@ -137,16 +137,16 @@ void TForm15::keepSelectionInData() {
     StringGrid1->setCurrentCell(row, col);
 }
 
-int TForm15::outerWidth() const {
+int PlannerWindow::outerWidth() const {
     return frameGeometry().width();
 }
 
-void TForm15::setOuterWidth(int width) {
+void PlannerWindow::setOuterWidth(int width) {
     const int frame = frameGeometry().width() - geometry().width();
     resize(width - frame, height());
 }
 
-void TForm15::Update() {
+void PlannerWindow::Update() {
     const Ansatz& ansatz = state_.ansatz;
     const int n = substanzzahl(ansatz);
     const int columns = n + 1 < 2 ? 2 : n + 1;
@@ -202,7 +202,7 @@ void TForm15::Update() {
     }
 }
 
-void TForm15::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
+void PlannerWindow::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
     if (isEnter(key) || isTab(key)) {
         // The top left cell of the selection; the grid never selects a heading cell.
         const QList<QTableWidgetSelectionRange> ranges = StringGrid1->selectedRanges();
@@ -217,14 +217,14 @@ void TForm15::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
     StringGrid1SelectCell();
 }
 
-void TForm15::StringGrid1SelectCell() {
+void PlannerWindow::StringGrid1SelectCell() {
     const QList<QTableWidgetSelectionRange> ranges = StringGrid1->selectedRanges();
     const int col = ranges.isEmpty() ? StringGrid1->currentColumn() : ranges[0].leftColumn();
     state_.aktpos = col;
     emit positionChosen(col);
 }
 
-bool TForm15::eventFilter(QObject* watched, QEvent* event) {
+bool PlannerWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress && !forwarding_) {
         auto* key = static_cast<QKeyEvent*>(event);
         StringGrid1KeyDown(key->key(), key->modifiers());
@@ -237,7 +237,7 @@ bool TForm15::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TForm15::editorKey(QWidget* editor, QKeyEvent* event) {
+bool PlannerWindow::editorKey(QWidget* editor, QKeyEvent* event) {
     const int key = event->key();
     const bool confirm = isEnter(key) || isTab(key);
     auto* delegate = StringGrid1->itemDelegate();

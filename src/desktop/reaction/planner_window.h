@@ -13,12 +13,12 @@ namespace molarix {
 class FixedCellGrid;
 struct ReactionState;
 
-class TForm15 : public QWidget {
+class PlannerWindow : public QWidget {
     Q_OBJECT
   public:
     // state is the reaction page's batch; the page learns the column of the selected cell
     // through positionChosen.
-    explicit TForm15(ReactionState& state, QWidget* parent = nullptr);
+    explicit PlannerWindow(ReactionState& state, QWidget* parent = nullptr);
 
     // Writes the row headings into column 0; runs each time the window is shown.
     void FormShow();

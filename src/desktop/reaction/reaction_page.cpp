@@ -1,21 +1,21 @@
-#include "reaction/reaction_page.h"
+#include "desktop/reaction/reaction_page.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "reaction/batch_calculation.h"
-#include "reaction/planner_window.h"
-#include "widgets/focus_watcher.h"
-#include "widgets/notice_label.h"
-#include "widgets/molarix_application.h"
-#include "widgets/page_exchange.h"
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/reaction/planner_window.h"
+#include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/molarix_application.h"
+#include "desktop/widgets/notice_label.h"
+#include "desktop/widgets/page_exchange.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/reaction/batch_calculation.h"
 
 namespace molarix {
 
@@ -96,16 +96,19 @@ void ReactionPage::watchFocus(FocusWatcher& watcher) {
 
 ReactionPage::~ReactionPage() = default;
 
-void ReactionPage::setPlanner(TForm15* planner) {
+void ReactionPage::setPlanner(PlannerWindow* planner) {
     planner_ = planner;
     // The planner's selected column shows in the position field (' 3', '12').
-    connect(planner_, &TForm15::positionChosen, this,
+    connect(planner_, &PlannerWindow::positionChosen, this,
             [this](int column) { Edit7->setText(fromLatin1(formatInt(column, 2))); });
 }
 
 void ReactionPage::showLineNotices() {
-    const std::pair<const QLineEdit*, const char*> lines[] = {
-        {Edit5, "Edukte"}, {Edit6, "Stufe 1"}, {Edit8, "Stufe 2"}, {Edit9, "Stufe 3"}, {Edit10, "Stufe 4"}};
+    const std::pair<const QLineEdit*, const char*> lines[] = {{Edit5, "Edukte"},
+                                                              {Edit6, "Stufe 1"},
+                                                              {Edit8, "Stufe 2"},
+                                                              {Edit9, "Stufe 3"},
+                                                              {Edit10, "Stufe 4"}};
     const auto limit = static_cast<qsizetype>(kMaxLineLength);
     QStringList notices;
     for (const auto& [field, name] : lines) {

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "elements/element_table.h"
-#include "reaction/batch_calculation.h"
+#include "engine/elements/element_table.h"
+#include "engine/reaction/batch_calculation.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +17,7 @@ class NoticeLabel;
 
 class FocusWatcher;
 class PageExchange;
-class TForm15;
+class PlannerWindow;
 
 class ReactionPage : public QWidget {
     Q_OBJECT
@@ -30,7 +30,7 @@ class ReactionPage : public QWidget {
 
     // The batch the page evaluates; the planner window shows and edits it.
     ReactionState& reaktion() { return *reaktion_; }
-    void setPlanner(TForm15* planner);
+    void setPlanner(PlannerWindow* planner);
 
     // Leaving a line field stores its line and, when it is not empty, evaluates the batch.
     void Edit5Exit();
@@ -90,7 +90,7 @@ class ReactionPage : public QWidget {
 
     const PseTabelle& pse_;
     PageExchange& exchange_;
-    TForm15* planner_ = nullptr;
+    PlannerWindow* planner_ = nullptr;
     std::unique_ptr<ReactionState> reaktion_;
 };
 

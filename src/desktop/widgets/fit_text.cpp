@@ -1,4 +1,4 @@
-#include "widgets/fit_text.h"
+#include "desktop/widgets/fit_text.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>

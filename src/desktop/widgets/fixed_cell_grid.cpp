@@ -1,4 +1,4 @@
-#include "widgets/fixed_cell_grid.h"
+#include "desktop/widgets/fixed_cell_grid.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -61,8 +61,7 @@ QTableView* FixedCellGrid::makeFixedView() {
     }
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             &FixedCellGrid::placeFixedViews);
-    connect(verticalHeader(), &QHeaderView::sectionResized, this,
-            &FixedCellGrid::placeFixedViews);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, &FixedCellGrid::placeFixedViews);
     return view;
 }
 

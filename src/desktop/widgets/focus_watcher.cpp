@@ -1,4 +1,4 @@
-#include "widgets/focus_watcher.h"
+#include "desktop/widgets/focus_watcher.h"
 
 #include <QApplication>
 #include <QWidget>

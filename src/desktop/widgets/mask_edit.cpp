@@ -1,4 +1,4 @@
-#include "widgets/mask_edit.h"
+#include "desktop/widgets/mask_edit.h"
 
 #include <QFocusEvent>
 

@@ -1,4 +1,4 @@
-#include "widgets/molarix_application.h"
+#include "desktop/widgets/molarix_application.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <new>
 
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 
 namespace molarix {
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <string>
 
-#include "core/real48.h"
-#include "isotopes/isotope_pattern.h"
+#include "engine/core/real48.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 class QWidget;
 

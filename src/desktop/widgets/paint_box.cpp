@@ -1,4 +1,4 @@
-#include "widgets/paint_box.h"
+#include "desktop/widgets/paint_box.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,9 +22,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/run_error.h"
-#include "elements/element_table.h"
-#include "widgets/molarix_application.h"
+#include "desktop/widgets/molarix_application.h"
+#include "engine/core/run_error.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix {
 

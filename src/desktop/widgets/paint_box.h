@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/plot_line.h"
+#include "engine/core/plot_line.h"
 
 class QImage;
 class QPainter;

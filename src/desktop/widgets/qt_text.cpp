@@ -1,4 +1,4 @@
-#include "widgets/qt_text.h"
+#include "desktop/widgets/qt_text.h"
 
 #include <QTableWidget>
 

@@ -1,4 +1,4 @@
-#include "widgets/unselected_entry.h"
+#include "desktop/widgets/unselected_entry.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

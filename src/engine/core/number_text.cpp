@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 #include <cfenv>
 #include <charconv>

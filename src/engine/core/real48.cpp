@@ -1,8 +1,8 @@
-#include "core/real48.h"
+#include "engine/core/real48.h"
 
 #include <cmath>
 
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 
 namespace molarix {
 

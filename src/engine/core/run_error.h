@@ -9,7 +9,7 @@
 namespace molarix {
 
 class RunError : public std::runtime_error {
-public:
+  public:
     explicit RunError(const std::string& message) : std::runtime_error(message) {}
 };
 
@@ -29,6 +29,8 @@ inline constexpr const char* kReadBeyondEof = "Lesen nach Dateiende (EOF)";
 inline constexpr const char* kDiskFull = "Kapazität der Diskette/Festplatte erschöpft";
 }  // namespace msg
 
-[[noreturn]] inline void fail(const char* message) { throw RunError(message); }
+[[noreturn]] inline void fail(const char* message) {
+    throw RunError(message);
+}
 
 }  // namespace molarix

@@ -12,7 +12,7 @@ namespace molarix {
 
 template <typename T, std::size_t N, int First = 1>
 class Table {
-public:
+  public:
     static constexpr int kFirst = First;
     static constexpr int kLast = First + static_cast<int>(N) - 1;
     static constexpr std::size_t kSize = N;
@@ -29,7 +29,7 @@ public:
 
     bool operator==(const Table&) const = default;
 
-private:
+  private:
     static std::size_t slot(int i) {
 #if !defined(NDEBUG) || defined(MOLARIX_CHECKED_TABLES)
         if (!contains(i)) {

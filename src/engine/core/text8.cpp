@@ -1,4 +1,4 @@
-#include "core/text8.h"
+#include "engine/core/text8.h"
 
 namespace molarix {
 

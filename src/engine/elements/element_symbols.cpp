@@ -1,4 +1,4 @@
-#include "elements/element_symbols.h"
+#include "engine/elements/element_symbols.h"
 
 namespace molarix {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix {
 

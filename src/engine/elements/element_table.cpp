@@ -1,4 +1,4 @@
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/run_error.h"
-#include "core/text8.h"
+#include "engine/core/run_error.h"
+#include "engine/core/text8.h"
 
 namespace molarix {
 

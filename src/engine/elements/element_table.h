@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/real48.h"
-#include "core/short_string.h"
-#include "core/table.h"
+#include "engine/core/real48.h"
+#include "engine/core/short_string.h"
+#include "engine/core/table.h"
 
 namespace molarix {
 

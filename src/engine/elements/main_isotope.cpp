@@ -1,4 +1,4 @@
-#include "elements/main_isotope.h"
+#include "engine/elements/main_isotope.h"
 
 namespace molarix {
 

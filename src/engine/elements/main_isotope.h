@@ -2,7 +2,7 @@
 // The most abundant isotope of an element: the one whose exact mass a high-resolution mass
 // spectrum shows for the element in a molecule's monoisotopic peak.
 
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix {
 

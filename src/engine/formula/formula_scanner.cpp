@@ -1,8 +1,8 @@
-#include "formula/formula_scanner.h"
+#include "engine/formula/formula_scanner.h"
 
 #include <limits>
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 namespace molarix {
 

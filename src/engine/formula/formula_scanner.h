@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/real48.h"
-#include "core/short_string.h"
-#include "core/table.h"
-#include "elements/element_table.h"
+#include "engine/core/real48.h"
+#include "engine/core/short_string.h"
+#include "engine/core/table.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix {
 

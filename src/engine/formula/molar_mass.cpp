@@ -1,6 +1,6 @@
-#include "formula/molar_mass.h"
+#include "engine/formula/molar_mass.h"
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 namespace molarix {
 

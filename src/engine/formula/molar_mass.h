@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/element_table.h"
-#include "formula/formula_scanner.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/formula_scanner.h"
 
 namespace molarix {
 

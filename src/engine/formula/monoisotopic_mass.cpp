@@ -1,6 +1,6 @@
-#include "formula/monoisotopic_mass.h"
+#include "engine/formula/monoisotopic_mass.h"
 
-#include "elements/main_isotope.h"
+#include "engine/elements/main_isotope.h"
 
 namespace molarix {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/real48.h"
-#include "elements/element_table.h"
-#include "formula/formula_scanner.h"
+#include "engine/core/real48.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/formula_scanner.h"
 
 namespace molarix {
 

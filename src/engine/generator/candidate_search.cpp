@@ -1,4 +1,4 @@
-#include "generator/candidate_search.h"
+#include "engine/generator/candidate_search.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <limits>
 #include <new>
 
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "elements/main_isotope.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/elements/main_isotope.h"
 
 namespace molarix {
 

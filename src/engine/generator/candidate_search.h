@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/real48.h"
-#include "core/table.h"
-#include "elements/element_table.h"
-#include "formula/formula_scanner.h"
+#include "engine/core/real48.h"
+#include "engine/core/table.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/formula_scanner.h"
 
 namespace molarix {
 

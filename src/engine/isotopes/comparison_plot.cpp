@@ -1,4 +1,4 @@
-#include "isotopes/comparison_plot.h"
+#include "engine/isotopes/comparison_plot.h"
 
 namespace molarix {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/plot_line.h"
-#include "isotopes/spectrum_alignment.h"
+#include "engine/core/plot_line.h"
+#include "engine/isotopes/spectrum_alignment.h"
 
 namespace molarix {
 

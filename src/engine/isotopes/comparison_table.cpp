@@ -1,6 +1,6 @@
-#include "isotopes/comparison_table.h"
+#include "engine/isotopes/comparison_table.h"
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 namespace molarix {
 

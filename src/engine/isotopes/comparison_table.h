@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/real48.h"
-#include "isotopes/spectrum_alignment.h"
+#include "engine/core/real48.h"
+#include "engine/isotopes/spectrum_alignment.h"
 
 namespace molarix {
 

@@ -1,9 +1,9 @@
-#include "isotopes/formula_calculation.h"
+#include "engine/isotopes/formula_calculation.h"
 
 #include <utility>
 
-#include "core/run_error.h"
-#include "formula/molar_mass.h"
+#include "engine/core/run_error.h"
+#include "engine/formula/molar_mass.h"
 
 namespace molarix {
 

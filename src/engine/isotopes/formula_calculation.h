@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/element_table.h"
-#include "formula/formula_scanner.h"
-#include "isotopes/isotope_pattern.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/formula_scanner.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 namespace molarix {
 

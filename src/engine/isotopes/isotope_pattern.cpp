@@ -1,4 +1,4 @@
-#include "isotopes/isotope_pattern.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 
 namespace molarix {
 

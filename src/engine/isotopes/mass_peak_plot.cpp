@@ -1,8 +1,8 @@
-#include "isotopes/mass_peak_plot.h"
+#include "engine/isotopes/mass_peak_plot.h"
 
 #include <cstdlib>
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 namespace molarix {
 

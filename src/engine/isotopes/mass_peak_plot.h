@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "core/plot_line.h"
-#include "isotopes/isotope_pattern.h"
+#include "engine/core/plot_line.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 namespace molarix {
 

@@ -1,6 +1,6 @@
-#include "isotopes/peak_list.h"
+#include "engine/isotopes/peak_list.h"
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 namespace molarix {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "isotopes/isotope_pattern.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 namespace molarix {
 

@@ -1,8 +1,8 @@
-#include "isotopes/spectrum_alignment.h"
+#include "engine/isotopes/spectrum_alignment.h"
 
 #include <algorithm>
 
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 namespace molarix {
 

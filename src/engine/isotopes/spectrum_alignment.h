@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/real48.h"
-#include "core/table.h"
-#include "isotopes/isotope_pattern.h"
+#include "engine/core/real48.h"
+#include "engine/core/table.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 namespace molarix {
 

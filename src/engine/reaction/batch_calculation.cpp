@@ -1,10 +1,10 @@
-#include "reaction/batch_calculation.h"
+#include "engine/reaction/batch_calculation.h"
 
 #include <array>
 
-#include "core/number_text.h"
-#include "core/run_error.h"
-#include "formula/molar_mass.h"
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
+#include "engine/formula/molar_mass.h"
 
 namespace molarix {
 
@@ -202,8 +202,7 @@ void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& ps
     berechnen(state, static_cast<std::uint8_t>(state.bezug), 0);
 }
 
-bool werteintragen(ReactionState& state, int position, int zeile,
-                   std::optional<long double> wert) {
+bool werteintragen(ReactionState& state, int position, int zeile, std::optional<long double> wert) {
     substanz& s = state.ansatz[position];
     switch (zeile) {
         case kUeberschuss:

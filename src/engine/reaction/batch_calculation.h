@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/real48.h"
-#include "core/short_string.h"
-#include "core/table.h"
-#include "elements/element_table.h"
-#include "formula/formula_scanner.h"
+#include "engine/core/real48.h"
+#include "engine/core/short_string.h"
+#include "engine/core/table.h"
+#include "engine/elements/element_table.h"
+#include "engine/formula/formula_scanner.h"
 
 namespace molarix {
 
@@ -98,8 +98,7 @@ enum PlanerZeile {
 // A text that did not convert stores nothing and rescales nothing, but a density still
 // clears the concentration and a concentration the density, as either replaces the other.
 // Returns whether it rescaled.
-bool werteintragen(ReactionState& state, int position, int zeile,
-                   std::optional<long double> wert);
+bool werteintragen(ReactionState& state, int position, int zeile, std::optional<long double> wert);
 
 // Recomputes every einwaage from the anchor ansatz[position]. art is the edited row of the
 // planner grid minus 2: 3 takes the scale from sollmenge, any other from the anchor's

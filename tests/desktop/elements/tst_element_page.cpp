@@ -5,11 +5,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "startup.h"
-#include "widgets/mask_edit.h"
-#include "widgets/qt_text.h"
-#include "elements/element_page.h"
-#include "elements/picker_window.h"
+#include "desktop/elements/element_page.h"
+#include "desktop/elements/picker_window.h"
+#include "desktop/startup.h"
+#include "desktop/widgets/mask_edit.h"
+#include "desktop/widgets/qt_text.h"
 #include "program_test_support.h"
 
 using namespace molarix;
@@ -63,7 +63,7 @@ QStringList gridRow(QTableWidget* grid, int row) {
 class ElementPageTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startShowsElementOne() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
@@ -200,8 +200,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
         QSet<QPair<int, int>> visited;
         for (int i = 0; i < 31; ++i) {
-            QVERIFY2(grid->currentRow() >= 1 && grid->currentColumn() >= 1,
-                     qPrintable(QStringLiteral("%1/%2").arg(grid->currentRow()).arg(grid->currentColumn())));
+            QVERIFY2(
+                grid->currentRow() >= 1 && grid->currentColumn() >= 1,
+                qPrintable(
+                    QStringLiteral("%1/%2").arg(grid->currentRow()).arg(grid->currentColumn())));
             visited.insert({grid->currentRow(), grid->currentColumn()});
             QTest::keyClick(grid, Qt::Key_Tab);
         }
@@ -286,7 +288,7 @@ private slots:
         typeInto(consistent.page.OZ_edit, QStringLiteral("17"));
         QTest::mouseClick(consistent.page.Check1, Qt::LeftButton);
         QCOMPARE(int{consistent.st().aktuelles_element}, 17);
-        QVERIFY(!consistent.windows->form6->isVisible());
+        QVERIFY(!consistent.windows->dataError->isVisible());
         consistent.f->close();
 
         // O: 0.99757 + 0.00038 + 0.01205 = 1.01; Cl: 0.7576 + 0.3 = 1.0576.
@@ -301,7 +303,7 @@ private slots:
         QVERIFY(!p.st().uebernahme);
         QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral(" O"));
         QCOMPARE(cell(p.page.PSE_GRID, 3, 3), QStringLiteral("0.01205000"));
-        QVERIFY(p.windows->form6->isVisible());
+        QVERIFY(p.windows->dataError->isVisible());
         QVERIFY(shownErrors().isEmpty());
     }
 
@@ -415,7 +417,7 @@ private slots:
         QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("100"));
         QCOMPARE(int{p.st().aktuelles_element}, 100);
         QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Fm"));
-        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 103), Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(p.windows->picker.get(), 103), Qt::LeftButton);
         QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("120"));
         QCOMPARE(int{p.st().aktuelles_element}, 120);
         QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Lr"));
@@ -433,7 +435,7 @@ private slots:
         table[120].symbol.assign("Lr");
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 103), Qt::LeftButton);
+        QTest::mouseClick(test::pickerButton(p.windows->picker.get(), 103), Qt::LeftButton);
         QTest::mouseClick(p.page.Weiter, Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 121);
         QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("120"));

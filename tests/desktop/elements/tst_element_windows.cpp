@@ -9,11 +9,11 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-#include "startup.h"
-#include "widgets/mask_edit.h"
-#include "elements/element_page.h"
-#include "formula/molecule_page.h"
-#include "isotopes/comparison_page.h"
+#include "desktop/elements/element_page.h"
+#include "desktop/formula/molecule_page.h"
+#include "desktop/isotopes/comparison_page.h"
+#include "desktop/startup.h"
+#include "desktop/widgets/mask_edit.h"
 #include "program_test_support.h"
 
 using namespace molarix;
@@ -46,13 +46,14 @@ int periodOf(int z) {
 class ElementWindowsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void pickerIsAPeriodicTable() {
-        TForm5 picker;
+        PickerWindow picker;
         QCOMPARE(picker.windowTitle(), QStringLiteral("Periodensystem der Elemente"));
         QVERIFY(!(picker.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(picker.size(), QSize(370, 235));
-        QCOMPARE(test::control<QLabel>(&picker, "Label1")->text(), QStringLiteral("Periodensystem der chemischen Elemente"));
+        QCOMPARE(test::control<QLabel>(&picker, "Label1")->text(),
+                 QStringLiteral("Periodensystem der chemischen Elemente"));
         const auto buttons = picker.findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 103);
         QCOMPARE(test::pickerButton(&picker, 6)->text(), QStringLiteral("C"));
@@ -96,7 +97,7 @@ private slots:
     void pickerFollowsTheFocusOfThePage() {
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        TForm5* picker = p.windows->form5.get();
+        PickerWindow* picker = p.windows->picker.get();
         p.main.PageControl1->setCurrentWidget(p.page.page);
         QVERIFY(!picker->isVisible());
         p.enterPage();
@@ -108,8 +109,8 @@ private slots:
 
         // Regression: activating another window moved the application's focus off the
         // page and hid the picker (and with it the way back to the page's elements).
-        p.windows->form6->showMessage();
-        QVERIFY(QTest::qWaitForWindowActive(p.windows->form6.get()));
+        p.windows->dataError->showMessage();
+        QVERIFY(QTest::qWaitForWindowActive(p.windows->dataError.get()));
         QVERIFY(picker->isVisible());
         p.f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(p.f));
@@ -131,7 +132,7 @@ private slots:
         p.enterPage();
         QTest::mouseClick(p.page.Button1, Qt::LeftButton);  // take-over mode on element 1
         const PseTabelle before = p.st().pse;
-        TForm5* picker = p.windows->form5.get();
+        PickerWindow* picker = p.windows->picker.get();
         QTest::mouseClick(test::pickerButton(picker, 6), Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 6);
         QVERIFY(!p.st().uebernahme);
@@ -147,7 +148,7 @@ private slots:
         QTest::mouseClick(test::pickerButton(picker, 6), Qt::LeftButton);
         QCOMPARE(int{p.st().aktuelles_element}, 106);
         QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("106"));
-        QVERIFY(!p.windows->form9->isVisible());
+        QVERIFY(!p.windows->atomicNumber->isVisible());
     }
 
     // With the supplied element file every button finds its own element: the captions
@@ -160,11 +161,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         p.enterPage();
         for (int z = 1; z <= 103; ++z) {
-            QTest::mouseClick(test::pickerButton(p.windows->form5.get(), z), Qt::LeftButton);
+            QTest::mouseClick(test::pickerButton(p.windows->picker.get(), z), Qt::LeftButton);
             QCOMPARE(int{p.st().aktuelles_element}, z);
             QCOMPARE(p.page.OZ_edit->maskedText().trimmed(), QString::number(z));
         }
-        QVERIFY(!p.windows->form9->isVisible());
+        QVERIFY(!p.windows->atomicNumber->isVisible());
         QVERIFY(shownErrors().isEmpty());
     }
 
@@ -176,13 +177,14 @@ private slots:
         Program p(table);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         p.enterPage();
-        TForm5* picker = p.windows->form5.get();
-        TForm9* ask = p.windows->form9.get();
+        PickerWindow* picker = p.windows->picker.get();
+        AtomicNumberWindow* ask = p.windows->atomicNumber.get();
         QTest::mouseClick(test::pickerButton(picker, 8), Qt::LeftButton);
         QVERIFY(ask->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(ask));
         QCOMPARE(test::control<QLabel>(ask, "Label1")->text(), QStringLiteral(" O"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(test::control<MaskEdit>(ask, "MaskEdit1")));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(test::control<MaskEdit>(ask, "MaskEdit1")));
         QCOMPARE(int{p.st().aktuelles_element}, 1);  // the page shows what it showed
 
         QTest::keyClicks(test::control<MaskEdit>(ask, "MaskEdit1"), QStringLiteral("8"));
@@ -221,8 +223,8 @@ private slots:
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         p.enterPage();
-        TForm9* ask = p.windows->form9.get();
-        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
+        AtomicNumberWindow* ask = p.windows->atomicNumber.get();
+        QTest::mouseClick(test::pickerButton(p.windows->picker.get(), 7), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowActive(ask));
         const PseTabelle before = p.st().pse;
         QTest::keyClicks(test::control<MaskEdit>(ask, "MaskEdit1"), typed);
@@ -251,12 +253,13 @@ private slots:
         p.main.PageControl1->setCurrentWidget(p.main.TabSheet1);  // shown from "&Vergleich"
         QWidget* window;
         if (missingData) {
-            p.windows->form7->showSymbol(QStringLiteral("Xx"));
-            QCOMPARE(test::control<QLabel>(p.windows->form7.get(), "Label1")->text(), QStringLiteral("Xx"));
-            window = p.windows->form7.get();
+            p.windows->missingData->showSymbol(QStringLiteral("Xx"));
+            QCOMPARE(test::control<QLabel>(p.windows->missingData.get(), "Label1")->text(),
+                     QStringLiteral("Xx"));
+            window = p.windows->missingData.get();
         } else {
-            p.windows->form6->showMessage();
-            window = p.windows->form6.get();
+            p.windows->dataError->showMessage();
+            window = p.windows->dataError.get();
         }
         QVERIFY(QTest::qWaitForWindowActive(window));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
@@ -270,7 +273,8 @@ private slots:
         QVERIFY(!window->isVisible());
         if (missingData) {
             QCOMPARE(p.main.PageControl1->currentWidget(), static_cast<QWidget*>(p.main.Molekel));
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(test::MoleculeView(p.main.Molekel).Edit1));
+            QTRY_COMPARE(QApplication::focusWidget(),
+                         static_cast<QWidget*>(test::MoleculeView(p.main.Molekel).Edit1));
         }
         QVERIFY(shownErrors().isEmpty());
     }
@@ -291,15 +295,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         QWidget* w = nullptr;
         if (window == 6) {
-            p.windows->form6->showMessage();
-            w = p.windows->form6.get();
+            p.windows->dataError->showMessage();
+            w = p.windows->dataError.get();
         } else if (window == 7) {
-            p.windows->form7->showSymbol(QStringLiteral("Xx"));
-            w = p.windows->form7.get();
+            p.windows->missingData->showSymbol(QStringLiteral("Xx"));
+            w = p.windows->missingData.get();
         } else {
             p.enterPage();
-            QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
-            w = p.windows->form9.get();
+            QTest::mouseClick(test::pickerButton(p.windows->picker.get(), 7), Qt::LeftButton);
+            w = p.windows->atomicNumber.get();
         }
         QVERIFY(QTest::qWaitForWindowActive(w));
         auto* ok = test::control<QPushButton>(w, "Button1");
@@ -328,7 +332,7 @@ private slots:
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->setFocus();
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        TForm7* missing = p.windows->form7.get();
+        MissingDataWindow* missing = p.windows->missingData.get();
         for (QChar c : QStringLiteral("MgCl2")) {
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
             QTest::qWait(30);  // a quick typist
@@ -355,7 +359,7 @@ private slots:
         p.main.PageControl1->setCurrentWidget(v.page);
         QTest::mouseClick(v.Edit2, Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowActive(p.f));
-        TForm7* missing = p.windows->form7.get();
+        MissingDataWindow* missing = p.windows->missingData.get();
         for (const char* formula : {"CX", "CXH"}) {
             v.Edit2->setFocus();
             v.Edit2->clear();
@@ -367,8 +371,8 @@ private slots:
             test::MoleculeView m(p.main.Molekel);
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.Edit1));
             QCOMPARE(m.Edit1->text(), QString::fromLatin1(formula));
-            QVERIFY(p.windows->form12->isVisible());
-            QCOMPARE(p.windows->form12->windowTitle(), QStringLiteral("Molpeak"));
+            QVERIFY(p.windows->plot->isVisible());
+            QCOMPARE(p.windows->plot->windowTitle(), QStringLiteral("Molpeak"));
             QVERIFY(missing->isVisible());  // "X" still has no data
             missing->hide();
             p.main.PageControl1->setCurrentWidget(v.page);
@@ -383,9 +387,9 @@ private slots:
         Program p(test::fixtureTable());
         QVERIFY(QTest::qWaitForWindowActive(p.f));
         p.enterPage();
-        QTest::mouseClick(test::pickerButton(p.windows->form5.get(), 7), Qt::LeftButton);
-        for (QWidget* w : {static_cast<QWidget*>(p.windows->form5.get()),
-                           static_cast<QWidget*>(p.windows->form9.get())}) {
+        QTest::mouseClick(test::pickerButton(p.windows->picker.get(), 7), Qt::LeftButton);
+        for (QWidget* w : {static_cast<QWidget*>(p.windows->picker.get()),
+                           static_cast<QWidget*>(p.windows->atomicNumber.get())}) {
             QVERIFY(w->isVisible());
             QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
             QVERIFY(!w->close());

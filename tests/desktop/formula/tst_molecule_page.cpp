@@ -8,11 +8,11 @@
 #include <cmath>
 #include <map>
 
-#include "widgets/paint_box.h"
-#include "widgets/qt_text.h"
-#include "elements/missing_data_window.h"
-#include "formula/molecule_page.h"
-#include "isotopes/comparison_page.h"
+#include "desktop/formula/molecule_page.h"
+#include "desktop/isotopes/comparison_page.h"
+#include "desktop/widgets/missing_data_window.h"
+#include "desktop/widgets/paint_box.h"
+#include "desktop/widgets/qt_text.h"
 #include "program_test_support.h"
 
 using namespace molarix;
@@ -73,7 +73,7 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QVERIFY(enterPage(f, p.page, p.Edit1));
         const std::pair<const char*, const char*> steps[] = {
@@ -101,7 +101,7 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QVERIFY(enterPage(f, p.page, p.Edit1));
         QTest::keyClicks(p.Edit1, "Cl999999Br999999");
@@ -125,7 +125,7 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QVERIFY(enterPage(f, p.page, p.Edit1));
         QTest::keyClicks(p.Edit1, "C6H5Br");
@@ -160,7 +160,7 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QVERIFY(enterPage(f, p.page, p.Edit1));
 
@@ -195,7 +195,7 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QVERIFY(enterPage(f, p.page, p.Edit1));
         QTest::keyClicks(p.Edit1, "H2");
@@ -213,7 +213,7 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QVERIFY(enterPage(f, p.page, p.Edit1));
         // 20 times "CH2" is 60 characters; the 61st, an 'O', falls away.
@@ -241,7 +241,7 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder, table);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QCOMPARE(p.ShowMassPeak->size(), QSize(181, 165));
         QVERIFY(enterPage(f, p.page, p.Edit1));
@@ -279,34 +279,34 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         QTest::keyClicks(v.Edit2, "Cl2");
         QVERIFY(enterPage(f, p.page, p.Edit1));
-        QCOMPARE(w->form12->windowTitle(), QStringLiteral("Molpeak"));
-        QVERIFY(w->form12->isVisible());
+        QCOMPARE(w->plot->windowTitle(), QStringLiteral("Molpeak"));
+        QVERIFY(w->plot->isVisible());
         QVERIFY(p.Edit1->hasFocus());
         QCOMPARE(p.Edit1->text(), QStringLiteral("Cl2"));
         QCOMPARE(p.Peak_Box->count(), 3);  // 70, 72, 74
         // The alignment follows the new pattern, 70 to 74 in five rows, and the plot window
         // draws it: a calculated bar on rows 1, 3 and 5.
         QCOMPARE(f.TabSheet1->spektrum().vergleichzeilen, 5);
-        QTRY_COMPARE(linesOf(control<PaintBox>(w->form12.get(), "PaintBox1"), kBlue), 3);
+        QTRY_COMPARE(linesOf(control<PaintBox>(w->plot.get(), "PaintBox1"), kBlue), 3);
         // Every change redraws the window at once: "Cl" has two peaks.
         QTest::keyClick(p.Edit1, Qt::Key_Backspace);
-        QCOMPARE(linesOf(control<PaintBox>(w->form12.get(), "PaintBox1"), kBlue), 2);
+        QCOMPARE(linesOf(control<PaintBox>(w->plot.get(), "PaintBox1"), kBlue), 2);
         QTest::keyClicks(p.Edit1, "2");
 
         QVERIFY(enterPage(f, v.page, v.Edit2));
-        QVERIFY(!w->form12->isHidden());  // the comparison page has it shown again
-        p.Peak_Box->clear();              // a recalculation would fill it again
+        QVERIFY(!w->plot->isHidden());  // the comparison page has it shown again
+        p.Peak_Box->clear();            // a recalculation would fill it again
         QVERIFY(enterPage(f, p.page, p.Edit1));
         QCOMPARE(p.Peak_Box->count(), 0);
 
         QVERIFY(enterPage(f, f.PageControl1->widget(3), f->findChild<QLineEdit*>("Edit5")));
-        QVERIFY(w->form12->isHidden());
+        QVERIFY(w->plot->isHidden());
     }
 
     // An element without data is named in "Fehlende Daten"; the pattern covers the entries
@@ -315,12 +315,12 @@ class MoleculePageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         MoleculeView p(f.Molekel);
         QVERIFY(enterPage(f, p.page, p.Edit1));
         QTest::keyClicks(p.Edit1, "ClXx");
-        QVERIFY(w->form7->isVisible());
-        QCOMPARE(control<QLabel>(w->form7.get(), "Label1")->text(), QStringLiteral("Xx"));
+        QVERIFY(w->missingData->isVisible());
+        QCOMPARE(control<QLabel>(w->missingData.get(), "Label1")->text(), QStringLiteral("Xx"));
         QCOMPARE(p.Peak_Box->count(), 2);  // the chlorine pattern alone
     }
 };

@@ -10,11 +10,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "widgets/qt_text.h"
-#include "formula/molecule_page.h"
-#include "generator/fragment_page.h"
-#include "generator/hit_list_model.h"
-#include "isotopes/comparison_page.h"
+#include "desktop/formula/molecule_page.h"
+#include "desktop/generator/fragment_page.h"
+#include "desktop/generator/hit_list_model.h"
+#include "desktop/isotopes/comparison_page.h"
+#include "desktop/widgets/qt_text.h"
 #include "program_test_support.h"
 
 using namespace molarix;
@@ -67,7 +67,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CH4");
@@ -99,7 +99,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         QVERIFY(enterPage(f, p.page, p.Edit11));
         QCOMPARE(p.Edit12->text(), QStringLiteral("    0.000"));
@@ -128,7 +128,7 @@ class FragmentPageTest : public QObject {
     void startWithoutDataFileShowsToleranceZero() {
         WorkFolder folder;
         auto w = createWindows();
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         f->show();
         QVERIFY(QTest::qWaitForWindowActive(f.form));
         QCOMPARE(static_cast<long double>(f.TabSheet4->generator().toleranz), 0.0L);
@@ -143,7 +143,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CH4");
@@ -189,7 +189,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CHO");
@@ -199,13 +199,13 @@ class FragmentPageTest : public QObject {
         typeAndLeave(p.Edit12, "180.156");
         QTest::mouseClick(p.Button5, Qt::LeftButton);
         QCOMPARE(hitRow(p, 0), (QStringList{"  180.156 : ", " 0.00 : ", " C6  H12 O6 "}));
-        w->form12->hide();
+        w->plot->hide();
 
         const QRect r = p.StringGrid2->visualRect(p->hitList()->index(0, 0));
         QTest::mouseClick(p.StringGrid2->viewport(), Qt::LeftButton, {}, r.center());
         ComparisonView v(f.TabSheet1);
         QCOMPARE(v.Edit2->text(), QStringLiteral("C6H12O6"));
-        QVERIFY(w->form12->isVisible());
+        QVERIFY(w->plot->isVisible());
         QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(p.page));
         // The comparison ran: its heading shows the molar mass 180.156.
         QCOMPARE(cell(v.StringGrid4, 4, 0), QStringLiteral(" 180.2"));
@@ -219,7 +219,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CHO");
@@ -250,7 +250,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "C");
@@ -284,7 +284,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         QVERIFY(enterPage(f, p.page, p.Edit11));
         QTest::keyClicks(p.Edit11, "CH4");
@@ -339,7 +339,7 @@ class FragmentPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         FragmentView p(f.TabSheet4);
         p.StringGrid2->setColumnWidth(0, 33);
         p.StringGrid2->setColumnWidth(1, 44);

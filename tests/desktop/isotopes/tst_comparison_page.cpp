@@ -1,19 +1,19 @@
 // The "&Vergleich" page and the plot window driven as a user does: the formula, adding and
 // removing observed peaks with the keyboard and the buttons, the table, the plot.
 
+#include <QImage>
 #include <QLabel>
-#include <cmath>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QImage>
 #include <QTableWidget>
+#include <cmath>
 
-#include "widgets/paint_box.h"
-#include "widgets/qt_text.h"
-#include "formula/molecule_page.h"
-#include "isotopes/comparison_page.h"
+#include "desktop/formula/molecule_page.h"
+#include "desktop/isotopes/comparison_page.h"
+#include "desktop/widgets/paint_box.h"
+#include "desktop/widgets/qt_text.h"
 #include "program_test_support.h"
 
 using namespace molarix;
@@ -47,12 +47,12 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
-        QCOMPARE(w->form12->windowTitle(),
+        QCOMPARE(w->plot->windowTitle(),
                  QStringLiteral("Vergleich beobachtetes Spektrum mit dem berechneten"));
-        QVERIFY(w->form12->isVisible());
+        QVERIFY(w->plot->isVisible());
         QVERIFY(v.Edit3->hasFocus());
         QTest::keyClicks(v.Edit2, "Cl");
         QTableWidget* g = v.StringGrid4;
@@ -73,7 +73,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         v.Edit2->setFocus();
@@ -108,7 +108,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         v.Edit2->setText(QStringLiteral("Cl"));
@@ -127,7 +127,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         struct Case {
@@ -135,8 +135,8 @@ class ComparisonPageTest : public QObject {
             const char* abundance;
             bool massRefused;
         };
-        const Case refused[] = {{"", "50", true},   {"0", "50", true},  {"x35", "50", true},
-                                {"35", "", false},  {"35", "-1", false}, {"35", "1,5", false}};
+        const Case refused[] = {{"", "50", true},  {"0", "50", true},   {"x35", "50", true},
+                                {"35", "", false}, {"35", "-1", false}, {"35", "1,5", false}};
         for (const Case& c : refused) {
             v.Edit3->setText(QString::fromLatin1(c.mass));
             v.Edit4->setText(QString::fromLatin1(c.abundance));
@@ -185,7 +185,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         typePeak(v, "100", "10");
@@ -220,7 +220,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         typePeak(v, "100", "50");
@@ -245,7 +245,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         typePeak(v, "66", "2");
@@ -261,15 +261,18 @@ class ComparisonPageTest : public QObject {
         const double a = static_cast<double>(s.vergleichsim[7].haeufigkeit);
         const double b = static_cast<double>(s.vergleichsim[9].haeufigkeit);
         QVERIFY(a > 60 && b > 10);
-        QCOMPARE(cell(g, 5, 10).trimmed().toDouble(), std::round((104 + a * a + b * b) * 100) / 100);
+        QCOMPARE(cell(g, 5, 10).trimmed().toDouble(),
+                 std::round((104 + a * a + b * b) * 100) / 100);
         QVERIFY(v.Hinweis->isHidden());
 
         v.Edit2->clear();
         QTest::keyClicks(v.Edit2, "C");
         typePeak(v, "12", "100");
         typePeak(v, "272", "50");
-        QCOMPARE(v.Hinweis->text(),
-                 QStringLiteral("Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 272"));
+        QCOMPARE(
+            v.Hinweis->text(),
+            QStringLiteral(
+                "Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 272"));
         QVERIFY(v.Hinweis->isVisible());
     }
 
@@ -279,7 +282,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         QTest::keyClicks(v.Edit2, "Br15");
@@ -299,7 +302,7 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         for (int i = 1; i <= kObservedSize; ++i) {
@@ -317,7 +320,8 @@ class ComparisonPageTest : public QObject {
         QCOMPARE(v.Edit4->text(), QStringLiteral("1"));
         const QStringList notices = v.Hinweis->text().split(QLatin1Char('\n'));
         QCOMPARE(notices.size(), 2);
-        QCOMPARE(notices[0], QStringLiteral("Die Liste fasst nur 300 Peaks; 301 : 1 nicht übernommen"));
+        QCOMPARE(notices[0],
+                 QStringLiteral("Die Liste fasst nur 300 Peaks; 301 : 1 nicht übernommen"));
         // The peaks beyond the table's 250 rows are named, not dropped silently.
         QVERIFY(notices[1].startsWith(QStringLiteral(
             "Der Vergleich fasst nur 250 Zeilen; nicht verglichen: beobachtete Peaks 251 252 ")));
@@ -336,8 +340,8 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
-        TForm12& plot = *w->form12;
+        MainView f(*w->mainWindow);
+        ComparisonPlotWindow& plot = *w->plot;
         plot.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
         QCOMPARE(control<PaintBox>(&plot, "PaintBox1")->size(), QSize(193, 616));
@@ -395,15 +399,15 @@ class ComparisonPageTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        MainView f(*w->form1);
+        MainView f(*w->mainWindow);
         ComparisonView v(f.TabSheet1);
         QVERIFY(enterPage(f, v.page, v.Edit2));
         QVERIFY(f->isActiveWindow());
         QTest::keyClicks(v.Edit3, "12");
-        w->form10->show();
-        w->form10->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->form10.get()));
-        QVERIFY(w->form12->isVisible());
+        w->about->show();
+        w->about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->about.get()));
+        QVERIFY(w->plot->isVisible());
         f.exchange->setFormel("Cl");  // an enter would take this over into the field
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form));

@@ -11,10 +11,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "startup.h"
-#include "widgets/fixed_cell_grid.h"
-#include "widgets/qt_text.h"
-#include "reaction/reaction_page.h"
+#include "desktop/reaction/reaction_page.h"
+#include "desktop/startup.h"
+#include "desktop/widgets/fixed_cell_grid.h"
+#include "desktop/widgets/qt_text.h"
 #include "program_test_support.h"
 
 using namespace molarix;
@@ -26,9 +26,9 @@ class ReactionPageTest : public QObject {
 
     std::unique_ptr<WorkFolder> folder_;
     std::unique_ptr<AllWindows> w_;
-    TForm1* f_ = nullptr;
+    MainWindow* f_ = nullptr;
     std::unique_ptr<test::ReactionView> p_;
-    TForm15* planner_ = nullptr;
+    PlannerWindow* planner_ = nullptr;
     QTableWidget* grid_ = nullptr;
 
     ReactionState& reaktion() { return (*p_)->reaktion(); }
@@ -77,15 +77,15 @@ class ReactionPageTest : public QObject {
         QTest::mouseClick(p_->Edit5, Qt::LeftButton);
     }
 
-private slots:
+  private slots:
     void init() {
         folder_ = std::make_unique<WorkFolder>();
         folder_->writePse(test::fixtureTable());
         w_ = createWindows();
-        f_ = w_->form1.get();
+        f_ = w_->mainWindow.get();
         const test::MainView main(*f_);
         p_ = std::make_unique<test::ReactionView>(main.TabSheet3);
-        planner_ = w_->form15.get();
+        planner_ = w_->planner.get();
         grid_ = test::control<QTableWidget>(planner_, "StringGrid1");
         f_->show();
         activate(f_);
@@ -193,14 +193,18 @@ private slots:
         }
         QVERIFY(g(1, 4).contains(QStringLiteral("123456789")));
         auto* fixed = static_cast<FixedCellGrid*>(grid_);
-        const QImage before = grid_->grab(QRect(grid_->viewport()->pos(),
-                                                QSize(fixed->fixedWidth(), grid_->viewport()->height())))
-                                  .toImage();
+        const QImage before =
+            grid_
+                ->grab(QRect(grid_->viewport()->pos(),
+                             QSize(fixed->fixedWidth(), grid_->viewport()->height())))
+                .toImage();
         grid_->horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->maximum());
         QVERIFY(grid_->horizontalScrollBar()->value() > 0);
-        const QImage after = grid_->grab(QRect(grid_->viewport()->pos(),
-                                               QSize(fixed->fixedWidth(), grid_->viewport()->height())))
-                                 .toImage();
+        const QImage after =
+            grid_
+                ->grab(QRect(grid_->viewport()->pos(),
+                             QSize(fixed->fixedWidth(), grid_->viewport()->height())))
+                .toImage();
         QCOMPARE(after, before);
     }
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "widgets/fixed_cell_grid.h"
+#include "desktop/widgets/fixed_cell_grid.h"
 
 using namespace molarix;
 
@@ -117,7 +117,8 @@ class FixedCellGridTest : public QObject {
         auto g = makeGrid(6, 4, 1, 1, QSize(300, 200));
         QVERIFY(QTest::qWaitForWindowExposed(g.get()));
         // Headings selectable as plain cells, as the comparison grid's are.
-        for (int c = 0; c < 4; ++c) g->item(0, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        for (int c = 0; c < 4; ++c)
+            g->item(0, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         g->setSelectionMode(QAbstractItemView::ContiguousSelection);
         auto centre = [&](int row, int col) {
             return g->visualRect(g->model()->index(row, col)).center();

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "desktop/widgets/mask_edit.h"
 #include "ui_test_support.h"
-#include "widgets/mask_edit.h"
 
 using namespace molarix;
 

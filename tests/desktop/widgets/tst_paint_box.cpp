@@ -16,9 +16,9 @@
 #include <QXmlStreamReader>
 #include <functional>
 
-#include "core/run_error.h"
+#include "desktop/widgets/paint_box.h"
+#include "engine/core/run_error.h"
 #include "program_test_support.h"
-#include "widgets/paint_box.h"
 
 using namespace molarix;
 using namespace molarix::test;
@@ -288,14 +288,15 @@ class PaintBoxTest : public QObject {
         WorkFolder folder;
         auto w = startProgram(folder);
         QVERIFY(w);
-        auto* tabs = w->form1->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        tabs->setCurrentWidget(w->form1->findChild<QWidget*>(QStringLiteral("Molekel")));
-        w->form1->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("CBr"));
-        w->form12->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->form12.get()));
+        auto* tabs = w->mainWindow->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        tabs->setCurrentWidget(w->mainWindow->findChild<QWidget*>(QStringLiteral("Molekel")));
+        w->mainWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))
+            ->setText(QStringLiteral("CBr"));
+        w->plot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->plot.get()));
         for (auto [window, name] :
-             {std::pair<QWidget*, const char*>{w->form1.get(), "ShowMassPeak"},
-              std::pair<QWidget*, const char*>{w->form12.get(), "PaintBox1"}}) {
+             {std::pair<QWidget*, const char*>{w->mainWindow.get(), "ShowMassPeak"},
+              std::pair<QWidget*, const char*>{w->plot.get(), "PaintBox1"}}) {
             auto* box = window->findChild<PaintBox*>(QString::fromLatin1(name));
             QVERIFY2(box, name);
             QVERIFY2(!box->drawnLines().empty(), name);

@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "desktop/widgets/table_copy.h"
 #include "program_test_support.h"
-#include "widgets/table_copy.h"
 
 using namespace molarix;
 using namespace molarix::test;
@@ -82,7 +82,7 @@ class TableCopyTest : public QObject {
         folder_ = std::make_unique<WorkFolder>();
         w_ = startProgram(*folder_);
         QVERIFY(w_);
-        main_ = w_->form1.get();
+        main_ = w_->mainWindow.get();
     }
     void cleanup() {
         w_.reset();
@@ -194,10 +194,10 @@ class TableCopyTest : public QObject {
         // The first click enters the page, which takes the focus itself.
         for (int i = 0; i < 2 && !line->hasFocus(); ++i) QTest::mouseClick(line, Qt::LeftButton);
         QVERIFY(line->hasFocus());
-        QVERIFY(w_->form15->isVisible());
+        QVERIFY(w_->planner->isVisible());
         QTest::keyClicks(line, "2 H2 + O2");
         QTest::keyClick(line, Qt::Key_Return);
-        auto* grid = named<QTableWidget>(w_->form15.get(), "StringGrid1");
+        auto* grid = named<QTableWidget>(w_->planner.get(), "StringGrid1");
         QCOMPARE(grid->columnCount(), 3);
 
         // The grid always has a cell selected, at first the first substance's excess.
@@ -225,7 +225,7 @@ class TableCopyTest : public QObject {
     void fragmentGrids() {
         auto* page = named<QWidget>(main_, "TabSheet4");
         auto* formula = named<QLineEdit>(main_, "Edit11");
-        QVERIFY(enterPage(MainView(*w_->form1), page, formula));
+        QVERIFY(enterPage(MainView(*w_->mainWindow), page, formula));
         QTest::keyClicks(formula, "CH4");
         auto* ranges = named<QTableWidget>(main_, "StringGrid1");
         QCOMPARE(copyByKeys(ranges), QStringLiteral("Element\t von \t bis\n"
@@ -292,7 +292,7 @@ class TableCopyTest : public QObject {
             {main_, "Peak_Box"},    {main_, "StringGrid3"},
             {main_, "PSE_GRID"},    {main_, "StringGrid4"},
             {main_, "ListBox2"},    {main_, "StringGrid1"},
-            {main_, "StringGrid2"}, {w_->form15.get(), "StringGrid1"},
+            {main_, "StringGrid2"}, {w_->planner.get(), "StringGrid1"},
         };
         for (auto [window, name] : views) {
             auto* view = named<QAbstractItemView>(window, name);

@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "engine/core/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/real48.h"
+#include "engine/core/real48.h"
 
 namespace molarix {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/real48.h"
+#include "engine/core/real48.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <random>
 
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 
 namespace molarix {
 namespace {

@@ -1,7 +1,7 @@
 // Texts from outside: valid UTF-8 is read as UTF-8, anything else byte for byte as
 // Latin-1, and no byte ever takes its neighbours with it.
 
-#include "core/text8.h"
+#include "engine/core/text8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "elements/element_symbols.h"
+#include "engine/elements/element_symbols.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(StoredSymbol, OneLetterGetsItsLeadingBlankWhereverItWasTyped) {
 }
 
 class FindSymbol : public ::testing::Test {
-protected:
+  protected:
     FindSymbol() {
         pseinit(pse);
         pse[1].symbol.assign(" H");

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run_error.h"
-#include "elements/element_table.h"
+#include "engine/core/run_error.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix {
 namespace {

@@ -1,6 +1,6 @@
 // The most abundant isotope of an element record.
 
-#include "elements/main_isotope.h"
+#include "engine/elements/main_isotope.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "elements/element_table.h"
+#include "engine/elements/element_table.h"
 
 namespace molarix {
 namespace {

@@ -1,4 +1,4 @@
-#include "formula/formula_scanner.h"
+#include "engine/formula/formula_scanner.h"
 
 #include <gtest/gtest.h>
 

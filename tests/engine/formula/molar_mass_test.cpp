@@ -1,4 +1,4 @@
-#include "formula/molar_mass.h"
+#include "engine/formula/molar_mass.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The monoisotopic mass: each atom with the exact mass of its element's most abundant
 // isotope, checked against sums of the fixture's own isotope values.
 
-#include "formula/monoisotopic_mass.h"
+#include "engine/formula/monoisotopic_mass.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "generator/candidate_search.h"
+#include "engine/generator/candidate_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 #include "fixture_elements.h"
 
 namespace molarix {

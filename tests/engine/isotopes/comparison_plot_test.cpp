@@ -1,6 +1,6 @@
 // The geometry of the comparison plot.
 
-#include "isotopes/comparison_plot.h"
+#include "engine/isotopes/comparison_plot.h"
 
 #include <gtest/gtest.h>
 

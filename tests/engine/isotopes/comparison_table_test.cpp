@@ -1,6 +1,6 @@
 // The texts of the comparison table and of the observed-peak list.
 
-#include "isotopes/comparison_table.h"
+#include "engine/isotopes/comparison_table.h"
 
 #include <gtest/gtest.h>
 

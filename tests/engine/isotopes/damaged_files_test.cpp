@@ -2,7 +2,7 @@
 // tool could leave: each is loaded, checked and asked for one formula, and each answer is a
 // clear one (a pattern, the symbols without data, or an error message) without a crash.
 
-#include "isotopes/formula_calculation.h"
+#include "engine/isotopes/formula_calculation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 #include "fixture_elements.h"
 
 namespace molarix {

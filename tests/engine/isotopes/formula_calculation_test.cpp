@@ -1,4 +1,4 @@
-#include "isotopes/formula_calculation.h"
+#include "engine/isotopes/formula_calculation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "isotopes/isotope_pattern.h"
+#include "engine/isotopes/isotope_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_error.h"
+#include "engine/core/run_error.h"
 #include "fixture_elements.h"
 
 namespace molarix {

@@ -1,6 +1,6 @@
 // The bar plot of the molecule page.
 
-#include "isotopes/mass_peak_plot.h"
+#include "engine/isotopes/mass_peak_plot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "isotopes/peak_list.h"
+#include "engine/isotopes/peak_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The alignment of an observed spectrum with a calculated pattern: positions by nominal
 // mass, base peaks, the shift, the fit, and the limits of the tables.
 
-#include "isotopes/spectrum_alignment.h"
+#include "engine/isotopes/spectrum_alignment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reaction/batch_calculation.h"
+#include "engine/reaction/batch_calculation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/number_text.h"
+#include "engine/core/run_error.h"
 #include "fixture_elements.h"
-#include "core/number_text.h"
-#include "core/run_error.h"
 
 namespace molarix {
 namespace {

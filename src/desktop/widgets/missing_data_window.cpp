@@ -1,4 +1,4 @@
-#include "elements/missing_data_window.h"
+#include "desktop/widgets/missing_data_window.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "widgets/qt_text.h"
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
 
 namespace molarix {
 
@@ -18,7 +18,8 @@ namespace {
 constexpr int kActivationGraceMs = 250;
 }  // namespace
 
-TForm7::TForm7(QWidget* parent) : MessageWindow("Form7", QStringLiteral("Fehlende Daten"), parent) {
+MissingDataWindow::MissingDataWindow(QWidget* parent)
+    : MessageWindow("Form7", QStringLiteral("Fehlende Daten"), parent) {
     move(677, 104);
     setFixedSize(303, 134);
     buildPanel(
@@ -32,7 +33,7 @@ TForm7::TForm7(QWidget* parent) : MessageWindow("Form7", QStringLiteral("Fehlend
     Label1->setFont(sansFont(18));
 }
 
-void TForm7::showSymbol(const QString& symbol) {
+void MissingDataWindow::showSymbol(const QString& symbol) {
     Label1->setText(symbol);
     QWidget* active = QApplication::activeWindow();
     const bool typing = active && active != this && qobject_cast<QLineEdit*>(active->focusWidget());
@@ -51,7 +52,7 @@ void TForm7::showSymbol(const QString& symbol) {
     QTimer::singleShot(kActivationGraceMs, this, [this] { typingIn_ = nullptr; });
 }
 
-void TForm7::activated() {
+void MissingDataWindow::activated() {
     if (QWidget* back = typingIn_) {
         typingIn_ = nullptr;
         QMetaObject::invokeMethod(
@@ -65,18 +66,18 @@ void TForm7::activated() {
     FormActivate();
 }
 
-void TForm7::FormActivate() {
+void MissingDataWindow::FormActivate() {
     Button1->setFocus();
 }
 
 // The window goes first, so that the formula field's page, entered now, may show it again
 // for a formula that still lacks data.
-void TForm7::Button1Click() {
+void MissingDataWindow::Button1Click() {
     hide();
     if (onOk_) onOk_();
 }
 
-void showMissingData(TForm7* window, const std::vector<std::string>& fehlende) {
+void showMissingData(MissingDataWindow* window, const std::vector<std::string>& fehlende) {
     if (!window || fehlende.empty()) return;
     window->showSymbol(fromLatin1(fehlende.back()));
 }

@@ -1,4 +1,4 @@
-#include "elements/message_window.h"
+#include "desktop/widgets/message_window.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -7,8 +7,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "widgets/ui_fonts.h"
-#include "widgets/ui_layout.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "desktop/widgets/ui_layout.h"
 
 namespace molarix {
 

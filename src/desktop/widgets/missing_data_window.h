@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "elements/message_window.h"
+#include "desktop/widgets/message_window.h"
 
 class QLabel;
 
 namespace molarix {
 
-class TForm7 : public MessageWindow {
+class MissingDataWindow : public MessageWindow {
     Q_OBJECT
   public:
-    explicit TForm7(QWidget* parent = nullptr);
+    explicit MissingDataWindow(QWidget* parent = nullptr);
 
     // What "OK" does before the window hides; set once at start-up.
     void setOnOk(std::function<void()> onOk) { onOk_ = std::move(onOk); }
@@ -44,6 +44,6 @@ class TForm7 : public MessageWindow {
 
 // Shows "Fehlende Daten" naming the last of the symbols without data, as stored (" X"), as
 // if it had been shown for each of them in turn. Nothing happens when every entry had data.
-void showMissingData(TForm7* window, const std::vector<std::string>& fehlende);
+void showMissingData(MissingDataWindow* window, const std::vector<std::string>& fehlende);
 
 }  // namespace molarix
