@@ -13,19 +13,21 @@
 #include "desktop/generator/fragment_page.h"
 #include "desktop/isotopes/comparison_page.h"
 #include "desktop/isotopes/comparison_plot_window.h"
+#include "desktop/program_states.h"
 #include "desktop/reaction/planner_window.h"
 #include "desktop/reaction/reaction_page.h"
 #include "desktop/widgets/focus_watcher.h"
 #include "desktop/widgets/missing_data_window.h"
 #include "desktop/widgets/molarix_application.h"
 #include "desktop/widgets/page_exchange.h"
+#include "desktop/widgets/page_mnemonics.h"
 #include "desktop/widgets/ui_fonts.h"
 #include "desktop/widgets/ui_layout.h"
 #include "engine/core/run_error.h"
 
 namespace molarix {
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
     : QWidget(parent), exchange_(new PageExchange(this)), focus_(new FocusWatcher(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Molarix"));
@@ -38,18 +40,20 @@ MainWindow::MainWindow(QWidget* parent)
 
     PageControl1 = place(new QTabWidget(this), "PageControl1", 16, 16, 465, 409);
     PageControl1->setFont(sansFont(8));
-    elementPage_ = new ElementPage;
-    const PseTabelle& pse = elementPage_->pse();
+    elementPage_ = new ElementPage(states.elemente);
+    const PseTabelle& pse = states.elemente.pse;
     moleculePage_ = new MoleculePage(pse, *exchange_);
-    comparisonPage_ = new ComparisonPage(pse, *exchange_);
-    reactionPage_ = new ReactionPage(pse, *exchange_);
-    fragmentPage_ = new FragmentPage(pse, *exchange_);
+    comparisonPage_ = new ComparisonPage(pse, states.spektrum, *exchange_);
+    reactionPage_ = new ReactionPage(pse, states.reaktion, *exchange_);
+    fragmentPage_ = new FragmentPage(pse, states.generator, *exchange_);
     PageControl1->addTab(elementPage_, QStringLiteral("&PSE"));
     PageControl1->addTab(moleculePage_, QStringLiteral("&Molekel"));
     PageControl1->addTab(comparisonPage_, QStringLiteral("&Vergleich"));
     PageControl1->addTab(reactionPage_, QStringLiteral("&Reaktion"));
     PageControl1->addTab(fragmentPage_, QStringLiteral("&Fragment"));
     PageControl1->setCurrentWidget(comparisonPage_);
+    // Alt+letter: the current page's own controls before the tabs.
+    new PageMnemonics(PageControl1);
 
     Exit = place(new QPushButton(QStringLiteral("E&xit"), this), "Exit", 18, 432, 105, 25);
     Button2 = place(new QPushButton(QStringLiteral("Über"), this), "Button2", 376, 432, 105, 25);
@@ -124,8 +128,10 @@ void MainWindow::PageControl1Enter() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, companion windows and all; nothing is saved.
+    // The event loop ends at once: quit() would first ask every window to close, and the
+    // companions that refuse to (the picker, "Eingabe Ordnungszahl") would keep it running.
     event->accept();
-    QApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 }  // namespace molarix

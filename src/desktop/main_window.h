@@ -36,20 +36,22 @@ struct CompanionWindows {
     PlannerWindow* planner = nullptr;      // reaction planner grid
 };
 
+struct ProgramStates;
+
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    // Builds the window and runs FormCreate. A run-time error in FormCreate is shown in
-    // the error box and ends FormCreate there; the window is built all the same.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Builds the window on the program's states and runs FormCreate. Each page gets the
+    // state it works on and the element table, which only the element page changes. A
+    // run-time error in FormCreate is shown in the error box and ends FormCreate there; the
+    // window is built all the same.
+    explicit MainWindow(ProgramStates& states, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Hands the companion windows to the pages that show them.
     void setCompanions(const CompanionWindows& windows);
-    // The pages, for start-up's wiring of the companion windows.
+    // The element page, whose search the picker's buttons call.
     ElementPage& elementPage() const { return *elementPage_; }
-    ReactionPage& reactionPage() const { return *reactionPage_; }
-    ComparisonPage& comparisonPage() const { return *comparisonPage_; }
 
     void FormCreate();
     void ExitClick();

@@ -10,13 +10,17 @@
 #include "desktop/elements/picker_window.h"
 #include "desktop/isotopes/comparison_plot_window.h"
 #include "desktop/main_window.h"
+#include "desktop/program_states.h"
 #include "desktop/reaction/planner_window.h"
 #include "desktop/widgets/missing_data_window.h"
 
 namespace molarix {
 
 struct AllWindows {
-    // Declared first, destroyed last: the companions go before the window that uses them.
+    // What the windows work on: declared first, destroyed after every window.
+    std::unique_ptr<ProgramStates> states;
+    // Declared before the companions, destroyed after them: the companions go before the
+    // window that uses them.
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<PickerWindow> picker;
     std::unique_ptr<DataErrorWindow> dataError;

@@ -1,10 +1,12 @@
 // The main window and start-up: windows, captions, controls, the failure path of the
 // creation handler and the run-time error mechanism.
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -12,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "desktop/elements/element_page.h"
 #include "desktop/generator/fragment_page.h"
@@ -342,6 +345,124 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(MainView(*w->mainWindow).Exit, Qt::LeftButton);
         QVERIFY(!w->mainWindow->isVisible());
         QVERIFY(shownErrors().size() == 1);  // only the start-up's missing file
+    }
+
+    // Closing the main window ends the program whatever companion window is showing, by
+    // "E&xit" (alt+x) as by the close box. The picker refuses to close on its own, which
+    // kept the event loop running once.
+    void closingTheMainWindowEndsTheProgram_data() {
+        QTest::addColumn<QString>("companion");
+        QTest::addColumn<bool>("byExit");
+        for (const char* c : {"picker", "plot", "planner", "about"}) {
+            QTest::addRow("%s, E&xit", c) << QString::fromLatin1(c) << true;
+            QTest::addRow("%s, close box", c) << QString::fromLatin1(c) << false;
+        }
+    }
+    void closingTheMainWindowEndsTheProgram() {
+        QFETCH(QString, companion);
+        QFETCH(bool, byExit);
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        QWidget* shown = nullptr;
+        if (companion == "picker") {
+            QVERIFY(enterPage(f, f.PSE_Sheet, control<QWidget>(f.PSE_Sheet, "OZ_edit")));
+            shown = w->picker.get();
+        } else if (companion == "plot") {
+            auto* formula = control<QLineEdit>(f.Molekel, "Edit1");
+            QVERIFY(enterPage(f, f.Molekel, formula));
+            QTest::keyClicks(formula, QStringLiteral("CBr"));
+            shown = w->plot.get();
+        } else if (companion == "planner") {
+            QVERIFY(enterPage(f, f.TabSheet3, control<QWidget>(f.TabSheet3, "Edit5")));
+            shown = w->planner.get();
+        } else {
+            QTest::mouseClick(f.Button2, Qt::LeftButton);
+            shown = w->about.get();
+        }
+        QVERIFY(shown->isVisible());
+        w->mainWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->mainWindow.get()));
+
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, w->mainWindow.get(), [&] {
+            if (byExit) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : f.form, Qt::Key_X, Qt::AltModifier);
+            } else {
+                w->mainWindow->close();
+            }
+        });
+        // Should the program go on running, this ends the loop with a status the check
+        // below refuses.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(quitting.size(), 1);
+        QVERIFY(!w->mainWindow->isVisible());
+    }
+
+    // Alt+letter: a control of the current page wins over a tab with the same letter, at
+    // every press; a letter the page does not use brings its tab to the front; a button's
+    // letter presses it. Keys at full speed, as a user types.
+    void altLetterPrefersTheCurrentPagesControl() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        auto focus = [] { return QApplication::focusWidget(); };
+        auto alt = [&](Qt::Key key) { QTest::keyClick(focus(), key, Qt::AltModifier); };
+
+        // "&Molekel": "&Formel" against the tab "&Fragment".
+        clickTab(f, f.Molekel);
+        auto* formel = control<QLineEdit>(f.Molekel, "Edit1");
+        alt(Qt::Key_F);
+        QCOMPARE(focus(), static_cast<QWidget*>(formel));
+        alt(Qt::Key_F);
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.Molekel));
+        QCOMPARE(focus(), static_cast<QWidget*>(formel));
+        QTest::keyClicks(focus(), QStringLiteral("H2O"));
+        QCOMPARE(formel->text(), QStringLiteral("H2O"));
+
+        // "&Fragment": "&Formel" against its own tab, "&Masse" against "&Molekel", "&Rechne"
+        // against "&Reaktion".
+        clickTab(f, f.TabSheet4);
+        const FragmentView fragment(f.TabSheet4);
+        alt(Qt::Key_F);
+        QCOMPARE(focus(), static_cast<QWidget*>(fragment.Edit11));
+        QTest::keyClicks(focus(), QStringLiteral("HO"));
+        for (int press = 0; press < 3; ++press) {
+            alt(Qt::Key_M);
+            QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet4));
+            QCOMPARE(focus(), static_cast<QWidget*>(fragment.Edit12));
+        }
+        const QString tolerance = fragment.Edit13->text();
+        fragment.Edit12->selectAll();
+        QTest::keyClicks(focus(), QStringLiteral("18.0106"));
+        QCOMPARE(fragment.Edit12->text(), QStringLiteral("18.0106"));
+        QCOMPARE(fragment.Edit13->text(), tolerance);
+        QCOMPARE(fragment.StringGrid2->model()->rowCount(), 0);
+        alt(Qt::Key_R);
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet4));
+        QVERIFY(fragment.StringGrid2->model()->rowCount() > 0);  // "&Rechne" was pressed
+        QCOMPARE(shownErrors(), QStringList());
+
+        // No control of "&Fragment" carries a V: the tab "&Vergleich" comes to the front. No
+        // control of "&Vergleich" carries an M: alt+m goes to "&Molekel".
+        alt(Qt::Key_V);
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
+        alt(Qt::Key_M);
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.Molekel));
+        // Ctrl+Tab and Ctrl+PgDn still reach the next tab from within a page.
+        QTest::mouseClick(formel, Qt::LeftButton);
+        QTest::keyClick(focus(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet1));
+        QTest::mouseClick(control<QLineEdit>(f.TabSheet1, "Edit2"), Qt::LeftButton);
+        QTest::keyClick(focus(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet3));
     }
 
     // A run-time error ends the whole event, nested handlers included, shows its message

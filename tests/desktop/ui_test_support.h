@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include "desktop/widgets/molarix_application.h"
@@ -46,11 +47,26 @@ inline PseTabelle tableWithBromine() {
     return testing::fixturePse({1, 6, 8, 17, 35});
 }
 
+// The offscreen platform's screen is 800 x 600 unless told otherwise, smaller than the
+// places of the program's windows need: the tests run on a screen of 1280 x 1024. Call it
+// before the application is made.
+inline void useTestScreen() {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+    static QTemporaryFile config;
+    if (!config.open()) return;
+    config.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+                     "screens": [{"name": "Test", "x": 0, "y": 0, "width": 1280,
+                     "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+}
+
 }  // namespace molarix::test
 
 // A test main with the program's application object, its error box recording.
 #define MOLARIX_TEST_MAIN(TestClass)                                                   \
     int main(int argc, char** argv) {                                                  \
+        molarix::test::useTestScreen();                                                \
         molarix::MolarixApplication app(argc, argv);                                   \
         app.setErrorSink([](const QString& m) { molarix::test::shownErrors() << m; }); \
         TestClass tc;                                                                  \

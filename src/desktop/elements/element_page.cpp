@@ -53,7 +53,8 @@ long double typedReal(const QString& text, long double stored) {
 
 }  // namespace
 
-ElementPage::ElementPage(QWidget* parent) : QWidget(parent) {
+ElementPage::ElementPage(ElementState& elemente, QWidget* parent)
+    : QWidget(parent), elemente_(elemente) {
     setObjectName(QStringLiteral("PSE_Sheet"));
     Label2 = place(new QLabel(QStringLiteral("Elementdaten "), this), "Label2", 40, 8);
     Label2->setFont(sansFont(12));

@@ -26,7 +26,9 @@ class AtomicNumberWindow;
 class ElementPage : public QWidget {
     Q_OBJECT
   public:
-    explicit ElementPage(QWidget* parent = nullptr);
+    // elemente is the program's element table with the record the page edits; the page
+    // changes it, every other page only reads the table.
+    explicit ElementPage(ElementState& elemente, QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
@@ -100,7 +102,7 @@ class ElementPage : public QWidget {
 
     void showNumber(int ordnungszahl);
 
-    ElementState elemente_;
+    ElementState& elemente_;
     PickerWindow* picker_ = nullptr;
     DataErrorWindow* dataError_ = nullptr;
     AtomicNumberWindow* atomicNumber_ = nullptr;

@@ -34,12 +34,13 @@ constexpr int kRangeRows = kFragmentSlots + 1;
 
 }  // namespace
 
-FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
+FragmentPage::FragmentPage(const PseTabelle& pse, GeneratorState& generator, PageExchange& exchange,
+                           QWidget* parent)
     : QWidget(parent),
       pse_(pse),
+      generator_(generator),
       exchange_(exchange),
-      hits_(new HitListModel(this)),
-      generator_(std::make_unique<GeneratorState>()) {
+      hits_(new HitListModel(this)) {
     setObjectName(QStringLiteral("TabSheet4"));
     Edit11 = place(new QLineEdit(this), "Edit11", 48, 8, 385, 22);
     Edit11->setFont(courierFont(8));
@@ -124,8 +125,8 @@ void FragmentPage::setGridHeadings() {
 FragmentPage::~FragmentPage() = default;
 
 void FragmentPage::setStartValues() {
-    generator_->toleranz = 0.5L;
-    generator_->zielmasse = 0;
+    generator_.toleranz = 0.5L;
+    generator_.zielmasse = 0;
 }
 
 void FragmentPage::setHitColumnWidths() {
@@ -152,7 +153,7 @@ void FragmentPage::elementtabelleleeren() {
 }
 
 void FragmentPage::Edit11Change() {
-    GeneratorState& g = *generator_;
+    GeneratorState& g = generator_;
     elementtabelleleeren();
     const Formelrechnung r = formelrechnen(pse_, toLatin1(Edit11->text()), Musterwahl::keines);
     exchange_.setFormel(r.formel.formel);
@@ -174,7 +175,7 @@ void FragmentPage::Edit11Change() {
 }
 
 void FragmentPage::TabSheet4Enter() {
-    GeneratorState& g = *generator_;
+    GeneratorState& g = generator_;
     g.zielmasse = exchange_.mittelmasse();
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 6, 4)));
@@ -182,19 +183,19 @@ void FragmentPage::TabSheet4Enter() {
 
 // A text that is not one number reads as 0, which the field then shows.
 void FragmentPage::Edit12Change() {
-    GeneratorState& g = *generator_;
+    GeneratorState& g = generator_;
     g.zielmasse = readReal(toLatin1(Edit12->text())).value_or(0.0L);
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
 }
 
 void FragmentPage::Edit13Exit() {
-    GeneratorState& g = *generator_;
+    GeneratorState& g = generator_;
     g.toleranz = readReal(toLatin1(Edit13->text())).value_or(0.0L);
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 8, 3)));
 }
 
 void FragmentPage::Button5Click() {
-    GeneratorState& g = *generator_;
+    GeneratorState& g = generator_;
     for (int row = 1; row <= kFragmentSlots; ++row) {
         fragmentelement& e = g.fragmentelemente[row];
         if (cell(StringGrid1, 0, row).isEmpty()) {
@@ -225,7 +226,7 @@ void FragmentPage::Button5Click() {
 }
 
 void FragmentPage::ergebnisanzeigen(Trefferliste hits) {
-    const GeneratorState& g = *generator_;
+    const GeneratorState& g = generator_;
     hits_->showHits(std::move(hits), g.fragmentformel.formelteile, g.zielmasse);
     setHitColumnWidths();
     // A new list is read from its top.

@@ -27,7 +27,8 @@ class PageExchange;
 class FragmentPage : public QWidget {
     Q_OBJECT
   public:
-    FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+    FragmentPage(const PseTabelle& pse, GeneratorState& generator, PageExchange& exchange,
+                 QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
@@ -40,7 +41,7 @@ class FragmentPage : public QWidget {
     // How long a search runs before its progress window appears (half a second).
     void setProgressDelay(int ms) { progressDelayMs_ = ms; }
     HitListModel* hitList() const { return hits_; }
-    const GeneratorState& generator() const { return *generator_; }
+    const GeneratorState& generator() const { return generator_; }
 
     void elementtabelleleeren();
     void ergebnisanzeigen(Trefferliste hits);
@@ -73,9 +74,9 @@ class FragmentPage : public QWidget {
     QTableView* StringGrid2;
 
     const PseTabelle& pse_;
+    GeneratorState& generator_;
     PageExchange& exchange_;
     HitListModel* hits_;
-    std::unique_ptr<GeneratorState> generator_;
     int progressDelayMs_ = 500;
 };
 

@@ -18,6 +18,7 @@
 #include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/page_exchange.h"
 #include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/table_copy.h"
 #include "desktop/widgets/ui_fonts.h"
 #include "desktop/widgets/ui_layout.h"
 #include "desktop/widgets/unselected_entry.h"
@@ -28,11 +29,12 @@
 
 namespace molarix {
 
-ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
+ComparisonPage::ComparisonPage(const PseTabelle& pse, SpectrumState& spektrum,
+                               PageExchange& exchange, QWidget* parent)
     : QWidget(parent),
       pse_(pse),
+      spektrum_(spektrum),
       exchange_(exchange),
-      spektrum_(std::make_unique<SpectrumState>()),
       rechnung_(std::make_unique<Formelrechnung>()) {
     setObjectName(QStringLiteral("TabSheet1"));
     Edit2 = place(new QLineEdit(this), "Edit2", 48, 8, 385, 22);
@@ -52,6 +54,9 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QW
     StringGrid4->setFont(courierFont(6));
     // Tab leaves the grid for the next control, as in every grid without cells to edit.
     StringGrid4->setTabKeyNavigation(false);
+    // The grid copies what it shows. Its first row heads the columns although it is not a
+    // fixed row, so a copy of any selection carries it.
+    installTableCopy(StringGrid4, TableHeadings{1, 0});
     // The columns are as narrow as their numbers: show them whole, never with an ellipsis.
     StringGrid4->setTextElideMode(Qt::ElideNone);
     // The headings row stays in view when the rows scroll, and the cursor passes over it.
@@ -150,9 +155,9 @@ void ComparisonPage::vergleichen(const QString& text) {
         alignmentNotices_.prepend(QString::fromUtf8(r.musterfehler->c_str()));
         showNotices();
     }
-    const Real48 s = abweichung(*spektrum_);
+    const Real48 s = abweichung(spektrum_);
 
-    const ComparisonTable table = comparisonTexts(*spektrum_, r.formel.molmasse, s);
+    const ComparisonTable table = comparisonTexts(spektrum_, r.formel.molmasse, s);
     StringGrid4->setRowCount(table.rowCount);
     for (std::size_t row = 0; row < table.rows.size(); ++row) {
         for (int c = 0; c < kComparisonColumns; ++c) {
@@ -168,10 +173,10 @@ void ComparisonPage::alignWith(const Peaktabelle& peaks) {
 }
 
 void ComparisonPage::align(const Peaktabelle& peaks) {
-    const Ausrichtung a = ausrichten(*spektrum_, peaks);
-    exchange_.setMittelmasse(spektrum_->mittelmasse);
+    const Ausrichtung a = ausrichten(spektrum_, peaks);
+    exchange_.setMittelmasse(spektrum_.mittelmasse);
     alignmentNotices_.clear();
-    for (const std::string& m : weggelassenMeldungen(*spektrum_, peaks, a)) {
+    for (const std::string& m : weggelassenMeldungen(spektrum_, peaks, a)) {
         alignmentNotices_ << QString::fromUtf8(m);
     }
     showNotices();
@@ -219,7 +224,7 @@ void ComparisonPage::Button3Click() {
     // Texts that do not convert read as 0, and a peak of mass or abundance 0 is not taken.
     const std::int64_t masse = readInteger(toLatin1(massText));
     const Real48 haeufigkeit = readReal(toLatin1(abundanceText)).value_or(0.0L);
-    if (addObservedPeak(*spektrum_, masse, haeufigkeit)) {
+    if (addObservedPeak(spektrum_, masse, haeufigkeit)) {
         ListBox2->addItem(fromLatin1(observedLine(masse, haeufigkeit)));
         Edit3->clear();
         Edit4->clear();
@@ -254,7 +259,7 @@ void ComparisonPage::Button4Click() {
     if (item && item->isSelected()) {
         const int k = ListBox2->row(item) + 1;
         delete ListBox2->takeItem(k - 1);
-        removeObservedPeak(*spektrum_, k);
+        removeObservedPeak(spektrum_, k);
         // No line stays selected, so a second click removes nothing more.
         ListBox2->setCurrentItem(nullptr);
         ListBox2->clearSelection();

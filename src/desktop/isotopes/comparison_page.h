@@ -29,7 +29,8 @@ class ComparisonPlotWindow;
 class ComparisonPage : public QWidget {
     Q_OBJECT
   public:
-    ComparisonPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+    ComparisonPage(const PseTabelle& pse, SpectrumState& spektrum, PageExchange& exchange,
+                   QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
@@ -41,7 +42,7 @@ class ComparisonPage : public QWidget {
         missingData_ = missingData;
     }
     // The observed spectrum and its alignment with the pattern calculated last.
-    const SpectrumState& spektrum() const { return *spektrum_; }
+    const SpectrumState& spektrum() const { return spektrum_; }
 
     // Start-up: six columns of the comparison grid with their widths.
     void setGridColumns();
@@ -90,10 +91,10 @@ class ComparisonPage : public QWidget {
     NoticeLabel* Hinweis;
 
     const PseTabelle& pse_;
+    SpectrumState& spektrum_;
     PageExchange& exchange_;
     ComparisonPlotWindow* plot_ = nullptr;
     MissingDataWindow* missingData_ = nullptr;
-    std::unique_ptr<SpectrumState> spektrum_;
     std::unique_ptr<Formelrechnung> rechnung_;
     QString peakNotice_;
     QStringList alignmentNotices_;

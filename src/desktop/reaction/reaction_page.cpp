@@ -25,11 +25,9 @@ bool isEnter(int key) {
 }
 }  // namespace
 
-ReactionPage::ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
-    : QWidget(parent),
-      pse_(pse),
-      exchange_(exchange),
-      reaktion_(std::make_unique<ReactionState>()) {
+ReactionPage::ReactionPage(const PseTabelle& pse, ReactionState& reaktion, PageExchange& exchange,
+                           QWidget* parent)
+    : QWidget(parent), pse_(pse), reaktion_(reaktion), exchange_(exchange) {
     setObjectName(QStringLiteral("TabSheet3"));
     setFont(sansFont(8));
     Label13 = place(new QLabel(QStringLiteral("Reaktionsplaner"), this), "Label13", 48, 24);
@@ -72,7 +70,8 @@ ReactionPage::ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     Label14 = place(buddyLabel(new QLabel(QStringLiteral("a&kt. Pos.:"), this), Edit7), "Label14",
                     353, 304);
 
-    // Under the last line: the text of a line beyond the 70 characters it holds.
+    // Under the last line: the text of a line beyond the 70 characters it holds, and the
+    // pieces the batch had no room for.
     Hinweis = place(new NoticeLabel(this), "Hinweis", 52, 252, 345, 44);
     Hinweis->setFont(sansFont(7));
 
@@ -119,11 +118,12 @@ void ReactionPage::showLineNotices() {
                        .arg(limit)
                        .arg(text.mid(limit));
     }
+    if (!batchNotice_.isEmpty()) notices << batchNotice_;
     Hinweis->setNotices(notices);
 }
 
 void ReactionPage::Edit7Change() {
-    reaktion_->aktpos = readIntegerStrict(toLatin1(Edit7->text()));
+    reaktion_.aktpos = readIntegerStrict(toLatin1(Edit7->text()));
 }
 
 bool ReactionPage::eventFilter(QObject* watched, QEvent* event) {
@@ -167,28 +167,33 @@ void ReactionPage::Edit10Exit() {
 }
 
 void ReactionPage::lineExit(int zeile, QLineEdit* field) {
-    ReactionState& r = *reaktion_;
+    ReactionState& r = reaktion_;
     // Stored also when empty: an emptied field drops its line from the next evaluation.
     setZeilentext(r, zeile, toLatin1(field->text()));
     if (!r.zeilentext[zeile].empty()) evaluate();
 }
 
 void ReactionPage::evaluate() {
-    ReactionState& r = *reaktion_;
+    ReactionState& r = reaktion_;
     // The planner's scans leave the last substance's formula as the one used last.
     FormulaState formula;
     formula.formel = exchange_.formel();
+    // The pieces the batch had no room for are named in the notice line, also when the
+    // evaluation fails after the table was rebuilt: nothing modal interrupts the typing.
+    auto showLeftOut = [this, &r] {
+        batchNotice_ = QString::fromUtf8(ausgelassenMeldung(r));
+        showLineNotices();
+    };
     try {
         auswerten(r, formula, pse_);
         exchange_.setFormel(formula.formel);
     } catch (const RunError&) {
         exchange_.setFormel(formula.formel);
-        // The rebuilt table stands; the user hears of the pieces left out before the error.
-        if (r.ausgelassen > 0) showErrorBox(QString::fromUtf8(ausgelassenMeldung(r)));
+        showLeftOut();
         throw;
     }
+    showLeftOut();
     refreshPlanner();
-    if (r.ausgelassen > 0) showErrorBox(QString::fromUtf8(ausgelassenMeldung(r)));
 }
 
 void ReactionPage::refreshPlanner() {
@@ -233,7 +238,7 @@ void ReactionPage::yield5Change() {
 // Runs at every change of the text: typing "0.9" stores 0 at "0", ignores "0." and stores
 // 0.9 at "0.9".
 void ReactionPage::yieldChange(int n, QLineEdit* field) {
-    ReactionState& r = *reaktion_;
+    ReactionState& r = reaktion_;
     const std::optional<long double> value = readRealStrict(toLatin1(field->text()));
     if (!value) return;
     r.ausbeute[n] = *value;
@@ -249,7 +254,7 @@ void ReactionPage::yieldChange(int n, QLineEdit* field) {
 }
 
 void ReactionPage::TabSheet3Enter() {
-    const ReactionState& r = *reaktion_;
+    const ReactionState& r = reaktion_;
     QLineEdit* const yields[] = {yield2, yield3, yield4, yield5};
     for (int n = 2; n <= 5; ++n) {
         // A text that changes runs the field's change handler, which reads it back.

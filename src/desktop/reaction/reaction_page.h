@@ -22,14 +22,15 @@ class PlannerWindow;
 class ReactionPage : public QWidget {
     Q_OBJECT
   public:
-    ReactionPage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+    ReactionPage(const PseTabelle& pse, ReactionState& reaktion, PageExchange& exchange,
+                 QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
     ~ReactionPage() override;
 
     // The batch the page evaluates; the planner window shows and edits it.
-    ReactionState& reaktion() { return *reaktion_; }
+    ReactionState& reaktion() { return reaktion_; }
     void setPlanner(PlannerWindow* planner);
 
     // Leaving a line field stores its line and, when it is not empty, evaluates the batch.
@@ -61,7 +62,8 @@ class ReactionPage : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Tells the user which lines are longer than the 70 characters a line holds.
+    // Tells the user which lines are longer than the 70 characters a line holds, and how
+    // many pieces the last evaluation left out of the batch.
     void showLineNotices();
     void lineExit(int zeile, QLineEdit* field);
     void yieldChange(int n, QLineEdit* field);
@@ -89,9 +91,10 @@ class ReactionPage : public QWidget {
     NoticeLabel* Hinweis;
 
     const PseTabelle& pse_;
+    ReactionState& reaktion_;
     PageExchange& exchange_;
     PlannerWindow* planner_ = nullptr;
-    std::unique_ptr<ReactionState> reaktion_;
+    QString batchNotice_;  // the pieces the last evaluation left out; empty when none
 };
 
 }  // namespace molarix

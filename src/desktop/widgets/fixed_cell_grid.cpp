@@ -194,6 +194,14 @@ QModelIndex FixedCellGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers
 
 // A selection dragged up or left stops at the fixed views: it takes the cells beside them,
 // never a heading or a cell hidden beneath one.
+void FixedCellGrid::selectAll() {
+    if (selectionMode() == NoSelection || selectionMode() == SingleSelection) return;
+    if (rowCount() <= fixedRows_ || columnCount() <= fixedColumns_) return;
+    const QItemSelection cells(model()->index(fixedRows_, fixedColumns_),
+                               model()->index(rowCount() - 1, columnCount() - 1));
+    selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
+}
+
 void FixedCellGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     QRect r = rect.normalized();
     if (fixedRows_ > 0 && r.top() < fixedHeight()) {

@@ -28,6 +28,8 @@ class FixedCellGrid : public QTableWidget {
     int fixedWidth() const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Ctrl+A: every cell but the fixed ones, which no selection takes; the cursor stays.
+    void selectAll() override;
 
   protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include <QMessageBox>
+#include <exception>
 #include <new>
 
 #include "engine/core/run_error.h"
@@ -32,6 +33,11 @@ bool MolarixApplication::notify(QObject* receiver, QEvent* event) {
         showError(QString::fromUtf8(e.what()));
     } catch (const std::bad_alloc&) {
         showError(QString::fromUtf8(msg::kOutOfMemory));
+    } catch (const std::exception& e) {
+        // A fault the program did not foresee ends this event only, as a run-time error does.
+        showError(QStringLiteral("Interner Fehler: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        showError(QStringLiteral("Interner Fehler"));
     }
     return true;
 }

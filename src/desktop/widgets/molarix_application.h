@@ -1,7 +1,9 @@
 #pragma once
 // The application object. Every event runs inside notify(): a run-time error thrown by a
 // handler (or by anything it called) ends that event, the standard error box shows the
-// message under the title "Molarix", and the next event runs normally.
+// message under the title "Molarix", and the next event runs normally. Any other exception
+// is caught the same way: its text after "Interner Fehler: ", or "Interner Fehler" alone
+// when it carries none.
 
 #include <QApplication>
 #include <functional>

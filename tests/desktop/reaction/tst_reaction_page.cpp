@@ -483,21 +483,56 @@ class ReactionPageTest : public QObject {
         QCOMPARE(p_->yield2->text(), QStringLiteral("1"));
     }
 
+    // Regression: Ctrl+A in the grid selected the heading column too, and the next key
+    // made column 0 the position (" 0" in "a&kt. Pos."). Select-all takes the data cells.
+    void selectAllInTheGridTakesTheDataCellsOnly() {
+        enterPage();
+        enterLine(p_->Edit5, "2 H2 + O2");
+        enterLine(p_->Edit6, "2 H2O");
+        clickCell(3, 4);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_C, Qt::ControlModifier);
+        const QList<QTableWidgetSelectionRange> ranges = grid_->selectedRanges();
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges[0].leftColumn(), 1);
+        QCOMPARE(ranges[0].topRow(), 2);
+        QCOMPARE(ranges[0].rightColumn(), 3);
+        QCOMPARE(ranges[0].bottomRow(), 8);
+        QCOMPARE(p_->Edit7->text(), QStringLiteral(" 1"));
+        QCOMPARE(reaktion().aktpos, std::optional<std::int32_t>(1));
+        // The cursor stays in its cell; the headings keep their texts.
+        QCOMPARE(grid_->currentColumn(), 3);
+        QCOMPARE(grid_->currentRow(), 4);
+        QCOMPARE(g(0, 4), QStringLiteral("Einwaage"));
+    }
+
     // Regression for the table's capacity: more than 64 pieces keep the first 64 and the
-    // user is told in the error box that the rest was left out.
+    // notice line tells the user that the rest was left out; no box takes the keyboard, so
+    // the keys typed on land in the next field. The notice goes when the batch fits again.
     void moreThan64PiecesAreReported() {
+        auto* notice = test::control<QLabel>(p_->page, "Hinweis");
         enterPage();
         QString line = QStringLiteral("H2");
         for (int k = 1; k < 23; ++k) line += QStringLiteral("+H2");
         enterLine(p_->Edit5, line);
         enterLine(p_->Edit6, line);
-        QVERIFY(shownErrors().isEmpty());
+        QVERIFY(notice->isHidden());
         enterLine(p_->Edit8, line);
-        QCOMPARE(shownErrors(),
-                 QStringList{QStringLiteral(
-                     "Der Ansatz fasst nur 64 Substanzen; 5 weitere wurden weggelassen.")});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_->Edit9));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("O2"));
+        QCOMPARE(p_->Edit9->text(), QStringLiteral("O2"));
+        QVERIFY(shownErrors().isEmpty());
+        QVERIFY(notice->isVisible());
+        QCOMPARE(
+            notice->text(),
+            QStringLiteral("Der Ansatz fasst nur 64 Substanzen; 5 weitere wurden weggelassen."));
         QCOMPARE(grid_->columnCount(), 65);
         QCOMPARE(g(64, 0), QStringLiteral("H2"));
+
+        typeInto(p_->Edit9, QString());
+        enterLine(p_->Edit8, QStringLiteral("H2"));
+        QVERIFY(notice->isHidden());
+        QVERIFY(shownErrors().isEmpty());
     }
 };
 

@@ -1,0 +1,22 @@
+#pragma once
+// What the program works on, apart from its windows: the element table and the state of
+// each subsystem. Start-up owns one of these for the program's whole run and hands every
+// page and companion window a reference to the part it works on; the element table goes
+// read-only to every page but the element page and the windows that edit it. A test builds
+// a page on states of its own.
+
+#include "engine/elements/element_table.h"
+#include "engine/generator/candidate_search.h"
+#include "engine/isotopes/spectrum_alignment.h"
+#include "engine/reaction/batch_calculation.h"
+
+namespace molarix {
+
+struct ProgramStates {
+    ElementState elemente;     // the element table and the record the "&PSE" page edits
+    SpectrumState spektrum;    // "&Vergleich": the observed spectrum and its alignment
+    ReactionState reaktion;    // "&Reaktion" and the planner window: the batch
+    GeneratorState generator;  // "&Fragment": the search's elements, ranges and target
+};
+
+}  // namespace molarix

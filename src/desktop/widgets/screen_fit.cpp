@@ -1,0 +1,85 @@
+#include "desktop/widgets/screen_fit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace molarix {
+
+QRect fitInside(const QRect& frame, const QRect& area) {
+    if (area.isEmpty()) return frame;
+    const int w = std::min(frame.width(), area.width());
+    const int h = std::min(frame.height(), area.height());
+    const int x = std::clamp(frame.x(), area.x(), area.x() + area.width() - w);
+    const int y = std::clamp(frame.y(), area.y(), area.y() + area.height() - h);
+    return {x, y, w, h};
+}
+
+namespace {
+
+QMargins frameMargins(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// Fits the window with the frame margins known now.
+void fitWindow(QWidget* window) {
+    const QMargins m = frameMargins(window);
+    const QRect frame(window->pos(),
+                      window->size().grownBy(m));  // pos() is where the frame begins
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen) screen = window->screen();
+    if (!screen) return;
+    const QRect fitted = fitInside(frame, screen->availableGeometry());
+    if (fitted == frame) return;
+    const QSize client = fitted.size().shrunkBy(m);
+    if (client != window->size() && window->minimumSize() != window->maximumSize()) {
+        window->resize(client.expandedTo(window->minimumSize()));
+    }
+    window->move(fitted.topLeft());
+}
+
+class ScreenFit : public QObject {
+  public:
+    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+                margins_ = frameMargins(window_);
+                fitWindow(window_);
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                // The frame is known only after the window manager has put the window
+                // into it: fitted again once, with the frame's real size.
+                if (window_->isVisible() && frameMargins(window_) != margins_) {
+                    margins_ = frameMargins(window_);
+                    fitWindow(window_);
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    QMargins margins_;
+};
+
+}  // namespace
+
+void keepInsideScreen(QWidget* window) {
+    new ScreenFit(window);
+}
+
+}  // namespace molarix
