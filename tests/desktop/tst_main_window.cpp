@@ -465,6 +465,24 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.TabSheet3));
     }
 
+    // On a screen where they fit, the windows open at their own places.
+    void windowsOpenAtTheirPlacesWhereTheyFit() {
+        WorkFolder folder;
+        auto w = createWindows();
+        const std::pair<QWidget*, QPoint> places[] = {
+            {w->mainWindow.get(), {16, 222}},    {w->picker.get(), {579, 109}},
+            {w->dataError.get(), {579, 115}},    {w->missingData.get(), {677, 104}},
+            {w->atomicNumber.get(), {593, 109}}, {w->about.get(), {522, 82}},
+            {w->plot.get(), {548, 109}},         {w->planner.get(), {585, 136}},
+        };
+        for (auto [window, place] : places) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QCOMPARE(window->pos(), place);
+        }
+        QCOMPARE(w->plot->size(), QSize(193, 616));
+    }
+
     // A run-time error ends the whole event, nested handlers included, shows its message
     // and leaves the program ready for the next event.
     void runTimeErrorEndsTheEventAndTheNextRuns() {
