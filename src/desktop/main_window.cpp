@@ -91,6 +91,11 @@ void MainWindow::setCompanions(const CompanionWindows& windows) {
     moleculePage_->setMissingDataWindow(windows.missingData);
     comparisonPage_->setWindows(windows.plot, windows.missingData);
     reactionPage_->setPlanner(windows.planner);
+    // The picker's buttons search on the element page.
+    if (windows.picker) {
+        connect(windows.picker, &PickerWindow::symbolChosen, elementPage_,
+                &ElementPage::symbolsuchen);
+    }
     if (windows.plot) {
         connect(exchange_, &PageExchange::showPlot, windows.plot, &ComparisonPlotWindow::showFor);
         connect(exchange_, &PageExchange::hidePlot, windows.plot, &QWidget::hide);

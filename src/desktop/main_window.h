@@ -50,8 +50,6 @@ class MainWindow : public QWidget {
 
     // Hands the companion windows to the pages that show them.
     void setCompanions(const CompanionWindows& windows);
-    // The element page, whose search the picker's buttons call.
-    ElementPage& elementPage() const { return *elementPage_; }
 
     void FormCreate();
     void ExitClick();

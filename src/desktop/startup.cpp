@@ -20,8 +20,7 @@ std::unique_ptr<AllWindows> createWindows() {
     w->mainWindow->setCompanions({w->picker.get(), w->dataError.get(), w->missingData.get(),
                                   w->atomicNumber.get(), w->about.get(), w->plot.get(),
                                   w->planner.get()});
-    // The picker searches on the element page; "Eingabe Ordnungszahl" writes into the table.
-    w->picker->setPage(&w->mainWindow->elementPage());
+    // "Eingabe Ordnungszahl" writes the symbol into the element table.
     w->atomicNumber->setTable(&states.elemente.pse);
     // Every list and grid copies what it shows; the pages that head a grid otherwise than
     // by its fixed cells have given it its headings already.

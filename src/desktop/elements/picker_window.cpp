@@ -94,7 +94,7 @@ PickerWindow::PickerWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void PickerWindow::Button1Click(QPushButton* sender) {
-    if (page_) page_->symbolsuchen(sender->text().left(2));
+    emit symbolChosen(sender->text().left(2));
 }
 
 void PickerWindow::closeEvent(QCloseEvent* event) {

@@ -12,18 +12,17 @@ class QPushButton;
 
 namespace molarix {
 
-class ElementPage;
-
 class PickerWindow : public QWidget {
     Q_OBJECT
   public:
     explicit PickerWindow(QWidget* parent = nullptr);
 
-    // The page whose symbolsuchen the buttons call; set once at start-up.
-    void setPage(ElementPage* page) { page_ = page; }
-
     // Any of the 103 buttons: the first two characters of its caption are looked up.
     void Button1Click(QPushButton* sender);
+
+  signals:
+    // A button's symbol, for the element page's search.
+    void symbolChosen(const QString& symbol);
 
   protected:
     // The window has no close box: a window manager's request to close it is refused, so
@@ -31,8 +30,6 @@ class PickerWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    ElementPage* page_ = nullptr;
-
     QLabel* Label1;
     // Button[z] is the button of element z ("Button1" .. "Button103"); Button[0] is unused.
     std::array<QPushButton*, 104> Button{};
