@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QThread>
 
 #include "desktop/about_window.h"
 #include "desktop/elements/element_page.h"
@@ -135,8 +136,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program, companion windows and all; nothing is saved.
     // The event loop ends at once: quit() would first ask every window to close, and the
     // companions that refuse to (the picker, "Eingabe Ordnungszahl") would keep it running.
+    // Without a running loop there is nothing to end (exit() would end the next one).
     event->accept();
-    QCoreApplication::exit(0);
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 }  // namespace molarix
