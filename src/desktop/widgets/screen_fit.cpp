@@ -54,15 +54,24 @@ class ScreenFit : public QObject {
         switch (event->type()) {
             case QEvent::Show:
                 margins_ = frameMargins(window_);
+                settling_ = margins_.isNull();
                 fitWindow(window_);
                 break;
             case QEvent::Move:
             case QEvent::Resize:
+            case QEvent::Paint:
                 // The frame is known only after the window manager has put the window
-                // into it: fitted again once, with the frame's real size.
-                if (window_->isVisible() && frameMargins(window_) != margins_) {
-                    margins_ = frameMargins(window_);
-                    fitWindow(window_);
+                // into it, at the latest when it is first painted: fitted again once, with
+                // the frame's real size. Later moves are the user's.
+                if (settling_ && window_->isVisible()) {
+                    const QMargins m = frameMargins(window_);
+                    if (!m.isNull()) {
+                        settling_ = false;
+                        if (m != margins_) {
+                            margins_ = m;
+                            fitWindow(window_);
+                        }
+                    }
                 }
                 break;
             default:
@@ -73,7 +82,8 @@ class ScreenFit : public QObject {
 
   private:
     QWidget* window_;
-    QMargins margins_;
+    QMargins margins_;       // the frame as last fitted
+    bool settling_ = false;  // shown, and the frame not yet known
 };
 
 }  // namespace
