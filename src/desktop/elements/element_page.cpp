@@ -2,9 +2,13 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "desktop/elements/atomic_number_window.h"
 #include "desktop/elements/data_error_window.h"
@@ -13,6 +17,7 @@
 #include "desktop/widgets/fixed_cell_grid.h"
 #include "desktop/widgets/focus_watcher.h"
 #include "desktop/widgets/mask_edit.h"
+#include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/qt_text.h"
 #include "desktop/widgets/ui_fonts.h"
 #include "desktop/widgets/ui_layout.h"
@@ -50,6 +55,30 @@ long double typedReal(const QString& text, long double stored) {
     std::erase(t, ' ');
     return readReal(t).value_or(stored);
 }
+
+// Whether a typed mass number fits the record's 32-bit field.
+bool fitsMassNumber(std::int64_t n) {
+    return n >= std::numeric_limits<std::int32_t>::min() &&
+           n <= std::numeric_limits<std::int32_t>::max();
+}
+
+// The grid's cell editor hands its text over only when the page takes it.
+class CheckedCellDelegate : public QStyledItemDelegate {
+  public:
+    using Check = std::function<bool(const QModelIndex&, const QString&)>;
+    CheckedCellDelegate(Check check, QObject* parent)
+        : QStyledItemDelegate(parent), check_(std::move(check)) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        const auto* line = qobject_cast<const QLineEdit*>(editor);
+        if (line && !check_(index, line->text())) return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+  private:
+    Check check_;
+};
 
 }  // namespace
 
@@ -93,8 +122,12 @@ ElementPage::ElementPage(ElementState& elemente, QWidget* parent)
     PSE_GRID->setTabKeyNavigation(true);
     PSE_GRID->setFont(courierFont(8));
     PSE_GRID->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed |
-                              QAbstractItemView::SelectedClicked);
+                              QAbstractItemView::AnyKeyPressed);
+    PSE_GRID->setItemDelegate(new CheckedCellDelegate(
+        [this](const QModelIndex& index, const QString& text) {
+            return takesCell(index.column(), text);
+        },
+        PSE_GRID));
     // Row 0 and column 0 are the fixed headings: shaded and not editable, also while the
     // start-up has not (or, after a failed load, never) written them.
     for (int row = 0; row <= kGridRows; ++row) {
@@ -108,6 +141,9 @@ ElementPage::ElementPage(ElementState& elemente, QWidget* parent)
         }
     }
     PSE_GRID->setFixed(1, 1);
+    // Under the grid: why a typed value was refused.
+    Hinweis = place(new NoticeLabel(this), "Hinweis", 48, 327, 409, 24);
+    Hinweis->setFont(sansFont(7));
 
     Speichern1 =
         place(new QPushButton(QStringLiteral("&Speichern"), this), "Speichern1", 48, 352, 81, 17);
@@ -165,6 +201,21 @@ void ElementPage::setGridHeadings() {
                              std::max(total - used, cellWidthFor(PSE_GRID, cell(PSE_GRID, 0, 0))));
 }
 
+// A mass number beyond the record's field is refused, the cell keeping its value, and the
+// notice says so until a value typed into the grid is taken.
+bool ElementPage::takesCell(int col, const QString& text) {
+    if (col == 1 && !fitsMassNumber(typedInteger(text))) {
+        Hinweis->setNotices({QStringLiteral("Massenzahl „%1“ nicht übernommen: eine ganze Zahl "
+                                            "von %2 bis %3")
+                                 .arg(text.trimmed())
+                                 .arg(std::numeric_limits<std::int32_t>::min())
+                                 .arg(std::numeric_limits<std::int32_t>::max())});
+        return false;
+    }
+    Hinweis->setNotices({});
+    return true;
+}
+
 void ElementPage::showNumber(int ordnungszahl) {
     const QString text = fromLatin1(formatInt(ordnungszahl));
     const bool wide = ordnungszahl > 99;
@@ -218,7 +269,10 @@ void ElementPage::elementuebernehmen(int n) {
     // Slots above the count keep their old values; a count of 0 writes no slot.
     for (int j = 1; j <= count; ++j) {
         isotop& iso = r.isotope[j];
-        iso.massenzahl = static_cast<std::int32_t>(typedInteger(cell(PSE_GRID, 1, j)));
+        // The grid refuses a mass number beyond the field; should one stand there all the
+        // same, the slot keeps its own rather than one wrapped round.
+        const std::int64_t massenzahl = typedInteger(cell(PSE_GRID, 1, j));
+        if (fitsMassNumber(massenzahl)) iso.massenzahl = static_cast<std::int32_t>(massenzahl);
         iso.masse = typedReal(cell(PSE_GRID, 2, j), iso.masse);
         iso.haeufigkeit = typedReal(cell(PSE_GRID, 3, j), iso.haeufigkeit);
     }

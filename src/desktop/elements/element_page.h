@@ -19,6 +19,7 @@ namespace molarix {
 class FixedCellGrid;
 class FocusWatcher;
 class MaskEdit;
+class NoticeLabel;
 class PickerWindow;
 class DataErrorWindow;
 class AtomicNumberWindow;
@@ -99,7 +100,10 @@ class ElementPage : public QWidget {
     QPushButton* Button1;
     QPushButton* Weiter;
     QPushButton* Zurueck;
+    NoticeLabel* Hinweis;
 
+    // Whether a text typed into a cell of the grid's column is taken.
+    bool takesCell(int col, const QString& text);
     void showNumber(int ordnungszahl);
 
     ElementState& elemente_;

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -68,9 +69,11 @@ FragmentPage::FragmentPage(const PseTabelle& pse, GeneratorState& generator, Pag
     StringGrid1->verticalHeader()->setMinimumSectionSize(17);
     StringGrid1->verticalHeader()->setDefaultSectionSize(17);
     StringGrid1->setTextElideMode(Qt::ElideNone);
-    StringGrid1->setEditTriggers(
-        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    // Tab walks the ranges and, after the last, goes on to "&Rechne".
+    StringGrid1->setTabLeavesAtEnds(true);
     // The headings row and the symbol column are fixed: shaded and not editable, so that
     // no typing can make a row without an element look like one with an element.
     auto fixedCell = [this](int col, int row) {
@@ -109,6 +112,7 @@ FragmentPage::FragmentPage(const PseTabelle& pse, GeneratorState& generator, Pag
     Edit11->installEventFilter(this);
     Edit12->installEventFilter(this);
     Edit13->installEventFilter(this);
+    StringGrid2->installEventFilter(this);
     StringGrid2->viewport()->installEventFilter(this);
 }
 
@@ -270,9 +274,18 @@ bool FragmentPage::eventFilter(QObject* watched, QEvent* event) {
             StringGrid2MouseDown();
             return false;
         }
-        // Other buttons leave the selection as it was.
-        StringGrid2MouseDown();
+        // Other buttons hand nothing over and leave the selection as it was: the right one
+        // opens the context menu, for the hits selected.
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == StringGrid2) {
+        // Return or Enter hands the selected hit over, as a click on it does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            StringGrid2->selectionModel()->isSelected(StringGrid2->currentIndex())) {
+            StringGrid2MouseDown();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,7 +2,8 @@
 // The "&Fragment" page: candidate sum formulas of given elements for a target mass. The
 // formula names the elements, the ranges grid holds each element's range of counts, and
 // "&Rechne" lists every combination whose mass lies within the tolerance of the target.
-// A click on a hit hands its formula to the comparison of the "&Vergleich" page.
+// A click on a hit, or Return on the selected one, hands its formula to the comparison of
+// the "&Vergleich" page.
 
 #include <QWidget>
 #include <memory>
@@ -55,7 +56,7 @@ class FragmentPage : public QWidget {
     void PageControl1Enter();
 
   protected:
-    // Leaving Edit12 and Edit13, and the mouse pressed on the hit list.
+    // Leaving Edit12 and Edit13, the mouse pressed on the hit list and Return in it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

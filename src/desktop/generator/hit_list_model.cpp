@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "desktop/widgets/qt_text.h"
+#include "desktop/widgets/table_copy.h"
 
 namespace molarix {
 
@@ -22,8 +23,10 @@ int HitListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant HitListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return text(index.column(), index.row());
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return text(index.column(), index.row());
+    if (role == kCopyTextRole) return copyText(index.column(), index.row());
+    return {};
 }
 
 QString HitListModel::text(int column, int row) const {
@@ -38,6 +41,16 @@ QString HitListModel::text(int column, int row) const {
         default:
             return fromLatin1(formelaufbereiten(teile_, hits_.counts(i), hits_.slotCount));
     }
+}
+
+QString HitListModel::copyText(int column, int row) const {
+    QString t = text(column, row);
+    if (column == 2) {
+        // The formula as the comparison takes it over.
+        t.remove(QLatin1Char(' '));
+        return t;
+    }
+    return copiedValue(t);
 }
 
 void HitListModel::showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse) {

@@ -22,6 +22,9 @@ class HitListModel : public QAbstractTableModel {
 
     // The text of cell (column, row); empty outside the list.
     QString text(int column, int row) const;
+    // Its value as copied: the mass and the deviation without the " : " after them, the
+    // formula without blanks.
+    QString copyText(int column, int row) const;
 
     // Shows the hits, their formulas named after the composition entries and their
     // deviations taken from zielmasse, both as they are now. Without hits the list is

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -91,6 +92,17 @@ PlannerWindow::PlannerWindow(ReactionState& state, QWidget* parent)
     // The two heading rows and the row labels stay in view however far the substances go.
     StringGrid1->setFixed(kFixedRows, 1);
     StringGrid1->setCurrentCell(kFixedRows, 1);
+
+    auto* back = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(back, &QShortcut::activated, this, &PlannerWindow::pageWanted);
+    setToolTip(QStringLiteral("F6: zurück zur Seite „Reaktion“"));
+}
+
+void PlannerWindow::activate() {
+    show();
+    raise();
+    activateWindow();
+    StringGrid1->setFocus(Qt::ShortcutFocusReason);
 }
 
 void PlannerWindow::showEvent(QShowEvent* event) {

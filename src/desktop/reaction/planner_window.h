@@ -1,7 +1,8 @@
 #pragma once
 // The reaction planner grid: one column per substance, one row per quantity. Typing a value
 // into a substance's cell and confirming it with Enter or Tab stores it and rescales the
-// whole batch from that substance.
+// whole batch from that substance. F6 goes back to the "&Reaktion" page, as F6 there
+// comes here.
 
 #include <QWidget>
 
@@ -33,7 +34,12 @@ class PlannerWindow : public QWidget {
     // The cell editor hands its keys over here; true when the key was dealt with.
     bool editorKey(QWidget* editor, QKeyEvent* event);
 
+    // Shows the window in front with the keyboard in the grid.
+    void activate();
+
   signals:
+    // F6: the user wants the "&Reaktion" page back.
+    void pageWanted();
     // A cell was selected: aktpos holds its column now.
     void positionChosen(int column);
 

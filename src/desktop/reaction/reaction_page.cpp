@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 
 #include "desktop/reaction/planner_window.h"
 #include "desktop/widgets/focus_watcher.h"
@@ -86,6 +87,12 @@ ReactionPage::ReactionPage(const PseTabelle& pse, ReactionState& reaktion, PageE
     connect(yield3, &QLineEdit::textChanged, this, &ReactionPage::yield3Change);
     connect(yield4, &QLineEdit::textChanged, this, &ReactionPage::yield4Change);
     connect(yield5, &QLineEdit::textChanged, this, &ReactionPage::yield5Change);
+
+    // Also from the page's tab: the shortcut belongs to the window while the page is shown.
+    auto* planner = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    planner->setContext(Qt::WindowShortcut);
+    connect(planner, &QShortcut::activated, this, &ReactionPage::showPlanner);
+    setToolTip(QStringLiteral("F6: zum Fenster „Reaktionsplaner“ und zurück"));
 }
 
 void ReactionPage::watchFocus(FocusWatcher& watcher) {
@@ -100,6 +107,17 @@ void ReactionPage::setPlanner(PlannerWindow* planner) {
     // The planner's selected column shows in the position field (' 3', '12').
     connect(planner_, &PlannerWindow::positionChosen, this,
             [this](int column) { Edit7->setText(fromLatin1(formatInt(column, 2))); });
+    connect(planner_, &PlannerWindow::pageWanted, this, [this] {
+        window()->raise();
+        window()->activateWindow();
+    });
+}
+
+void ReactionPage::showPlanner() {
+    if (!planner_) return;
+    // The page's enter handler shows the planner, as a click into the page does.
+    if (!isAncestorOf(window()->focusWidget())) Edit5->setFocus(Qt::ShortcutFocusReason);
+    planner_->activate();
 }
 
 void ReactionPage::showLineNotices() {

@@ -1,6 +1,7 @@
 #pragma once
 // The "&Reaktion" page: the educt line, up to four steps with their yields and the
-// position of the substance the batch is scaled from.
+// position of the substance the batch is scaled from. F6 takes the keyboard to the planner
+// window, and F6 there brings it back.
 
 #include <QWidget>
 #include <memory>
@@ -57,6 +58,8 @@ class ReactionPage : public QWidget {
     // The focus enters or leaves the page: show the yields and the planner window, or hide it.
     void TabSheet3Enter();
     void TabSheet3Exit();
+    // F6: enters the page if the keyboard is not on it yet, then activates the planner.
+    void showPlanner();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

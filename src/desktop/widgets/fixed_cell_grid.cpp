@@ -1,6 +1,7 @@
 #include "desktop/widgets/fixed_cell_grid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -44,6 +45,11 @@ QTableView* FixedCellGrid::makeFixedView() {
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setItemDelegate(itemDelegate());
+    // The view paints with the grid's delegate but edits nothing: an editor of the grid
+    // commits and closes in the grid alone. Were the view to hear of it as well, it would
+    // warn of an editor not its own and act once more on how the edit ended (Tab in an
+    // editor would move the shared cursor once per view).
+    disconnect(itemDelegate(), nullptr, view, nullptr);
     view->setShowGrid(showGrid());
     view->setGridStyle(gridStyle());
     view->setTextElideMode(textElideMode());
@@ -194,14 +200,6 @@ QModelIndex FixedCellGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers
 
 // A selection dragged up or left stops at the fixed views: it takes the cells beside them,
 // never a heading or a cell hidden beneath one.
-void FixedCellGrid::selectAll() {
-    if (selectionMode() == NoSelection || selectionMode() == SingleSelection) return;
-    if (rowCount() <= fixedRows_ || columnCount() <= fixedColumns_) return;
-    const QItemSelection cells(model()->index(fixedRows_, fixedColumns_),
-                               model()->index(rowCount() - 1, columnCount() - 1));
-    selectionModel()->select(cells, QItemSelectionModel::ClearAndSelect);
-}
-
 void FixedCellGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     QRect r = rect.normalized();
     if (fixedRows_ > 0 && r.top() < fixedHeight()) {
@@ -213,6 +211,77 @@ void FixedCellGrid::setSelection(const QRect& rect, QItemSelectionModel::Selecti
         if (r.right() < r.left()) r.setRight(r.left());
     }
     QTableWidget::setSelection(r, command);
+}
+
+QModelIndex FixedCellGrid::endCell(bool last) const {
+    const int rows = rowCount();
+    const int columns = columnCount();
+    for (int i = 0; i < rows * columns; ++i) {
+        const int k = last ? rows * columns - 1 - i : i;
+        if (isMovable(k / columns, k % columns)) return model()->index(k / columns, k % columns);
+    }
+    return {};
+}
+
+bool FixedCellGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A click on the selected cell opens nothing: an edit it opened would come a
+    // double-click interval later, over the keys typed meanwhile and wherever the cursor
+    // had got to by then.
+    if (trigger == SelectedClicked) return false;
+    // A double click opens the cell as F2 does, its whole text selected, rather than
+    // selecting the word under the pointer, so that what is typed next replaces the text.
+    if (trigger == DoubleClicked) return QTableWidget::edit(index, trigger, nullptr);
+    return QTableWidget::edit(index, trigger, event);
+}
+
+// In a grid whose cells a key opens, a key that opens none (the cell cannot be edited) does
+// nothing: it never sends the cursor to another cell whose text starts with it.
+void FixedCellGrid::keyboardSearch(const QString& search) {
+    if (editTriggers().testFlag(AnyKeyPressed)) return;
+    QTableWidget::keyboardSearch(search);
+}
+
+void FixedCellGrid::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+        // Ctrl+Tab belongs to the pages around the grid, not to its cells.
+        event->ignore();
+        return;
+    }
+    if (tab && tabLeavesAtEnds_ && tabKeyNavigation()) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);
+        const QModelIndex end = endCell(!back);
+        if (end.isValid() && currentIndex() == end) {
+            // Not taken: the focus goes on to the next (or previous) control.
+            event->ignore();
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+// Tab in a cell's editor ends the edit and moves on as Tab on the cell does: at the last
+// cell (Shift+Tab: the first) of a grid that Tab leaves there, on to the next control.
+void FixedCellGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
+    if (tabLeavesAtEnds_ && (next || previous) && currentIndex() == endCell(next)) {
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(next);
+        return;
+    }
+    QTableWidget::closeEditor(editor, hint);
+}
+
+void FixedCellGrid::selectAll() {
+    if (selectionMode() == NoSelection) return;
+    const int rows = rowCount();
+    const int columns = columnCount();
+    if (fixedRows_ >= rows || fixedColumns_ >= columns) return;
+    selectionModel()->select(QItemSelection(model()->index(fixedRows_, fixedColumns_),
+                                            model()->index(rows - 1, columns - 1)),
+                             QItemSelectionModel::ClearAndSelect);
 }
 
 // A click on a fixed cell gives the grid the focus and leaves the cursor where it was.

@@ -11,12 +11,18 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/widgets/fixed_cell_grid.h"
+
 namespace molarix {
 
 namespace {
 
 bool isCopyKey(QEvent* event) {
     return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy);
+}
+
+bool isSelectAllKey(QEvent* event) {
+    return static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll);
 }
 
 // The copy of one view: its keys, its context menu and the headings it was given.
@@ -36,17 +42,23 @@ class TableCopy : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::ShortcutOverride:
-                // The view claims Ctrl+C, so that no shortcut of the window takes it.
-                if (watched == view_ && isCopyKey(event)) {
+                // The view claims Ctrl+C and Ctrl+A, so that no shortcut of the window takes
+                // them.
+                if (watched == view_ && (isCopyKey(event) || isSelectAllKey(event))) {
                     event->accept();
                     return true;
                 }
                 break;
             case QEvent::KeyPress:
                 // Taken before the view sees it: the view would copy its current cell alone,
-                // and a grid's own key handler has nothing to do with Ctrl+C.
+                // and a grid's own key handler has nothing to do with Ctrl+C. A list that
+                // selects one row at a time would ignore Ctrl+A.
                 if (watched == view_ && isCopyKey(event)) {
                     copyTable(view_);
+                    return true;
+                }
+                if (watched == view_ && isSelectAllKey(event)) {
+                    selectWholeTable(view_);
                     return true;
                 }
                 break;
@@ -110,16 +122,25 @@ TableHeadings fixedCells(const QAbstractItemModel& model, const QModelIndex& roo
     return h;
 }
 
-// A cell's text as shown; a tab or line break inside it would split the cell and is
-// copied as a blank.
-QString shownText(const QAbstractItemModel& model, const QModelIndex& index) {
-    QString t = model.data(index, Qt::DisplayRole).toString();
+// A tab or line break inside a cell's text would split the cell: copied as a blank.
+QString withoutBreaks(QString t) {
     for (QChar& ch : t) {
         if (ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
             ch = QLatin1Char(' ');
         }
     }
     return t;
+}
+
+QString shownText(const QAbstractItemModel& model, const QModelIndex& index) {
+    return withoutBreaks(model.data(index, Qt::DisplayRole).toString());
+}
+
+// A cell's value as copied: the model's copy text, or the shown text without its framing.
+QString copiedText(const QAbstractItemModel& model, const QModelIndex& index) {
+    const QVariant own = model.data(index, kCopyTextRole);
+    if (own.isValid()) return withoutBreaks(own.toString());
+    return copiedValue(shownText(model, index));
 }
 
 }  // namespace
@@ -141,6 +162,33 @@ QStringList fixedPitchCells(const QString& line) {
     }
     cells << line.mid(start);
     return cells;
+}
+
+QString copiedValue(const QString& shown) {
+    QString t = shown.trimmed();
+    if (t.endsWith(QLatin1Char(':'))) {
+        t.chop(1);
+        t = t.trimmed();
+    }
+    return t;
+}
+
+void selectWholeTable(QAbstractItemView* view) {
+    if (auto* grid = qobject_cast<FixedCellGrid*>(view)) {
+        grid->selectAll();
+        return;
+    }
+    const QAbstractItemModel* model = view->model();
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!model || !selection || view->selectionMode() == QAbstractItemView::NoSelection) return;
+    const QModelIndex root = view->rootIndex();
+    const int rows = model->rowCount(root);
+    const int columns = model->columnCount(root);
+    if (rows == 0 || columns == 0) return;
+    // One range, however long the list: a hit list of a million rows selects at once.
+    selection->select(
+        QItemSelection(model->index(0, 0, root), model->index(rows - 1, columns - 1, root)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 void installTableCopy(QAbstractItemView* view) {
@@ -176,10 +224,19 @@ QString tableCopyText(const QAbstractItemView* view) {
     auto columnShown = [&](int c) { return !(table && table->isColumnHidden(c)); };
 
     // The rows and columns to copy: the headings and whatever holds a selected cell, or all.
+    // Every cell below and beside the headings selected (Ctrl+A) is the whole table too.
     const QItemSelectionModel* selection = view->selectionModel();
-    const bool whole = !selection || !selection->hasSelection();
     const int rowCount = model->rowCount(root);
     const int columnCount = list ? 1 : model->columnCount(root);
+    bool whole = !selection || !selection->hasSelection();
+    if (!whole) {
+        qint64 selected = 0;
+        for (const QItemSelectionRange& range : selection->selection()) {
+            if (range.parent() == root) selected += qint64{range.height()} * range.width();
+        }
+        whole = selected >= qint64{rowCount - std::min(h.rows, rowCount)} *
+                                (columnCount - std::min(h.columns, columnCount));
+    }
     std::vector<bool> rowWanted(static_cast<std::size_t>(rowCount), whole);
     std::vector<bool> columnWanted(static_cast<std::size_t>(columnCount), whole);
     for (int r = 0; r < std::min(h.rows, rowCount); ++r)
@@ -209,7 +266,9 @@ QString tableCopyText(const QAbstractItemView* view) {
             const QModelIndex index = model->index(r, listColumn, root);
             if (whole || selection->isSelected(index)) {
                 const QString line = shownText(*model, index);
-                text += fixedPitchCells(line).join(QLatin1Char('\t'));
+                QStringList cells = fixedPitchCells(line);
+                for (QString& c : cells) c = copiedValue(c);
+                text += cells.join(QLatin1Char('\t'));
                 rowHasText = !line.isEmpty();
             }
         } else {
@@ -222,7 +281,7 @@ QString tableCopyText(const QAbstractItemView* view) {
                 // Within the rows and columns of a selection, a cell that is neither a
                 // heading nor selected stays empty, holding its place.
                 if (whole || r < h.rows || c < h.columns || selection->isSelected(index)) {
-                    const QString cell = shownText(*model, index);
+                    const QString cell = copiedText(*model, index);
                     text += cell;
                     rowHasText = rowHasText || !cell.isEmpty();
                 }

@@ -1,6 +1,7 @@
 // The "&PSE" page driven as a user drives it: typing into its fields and grid, clicking its
 // buttons, against a small element table in a temporary working folder.
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -426,6 +427,46 @@ class ElementPageTest : public QObject {
         QCOMPARE(p.page.OZ_edit->maskedText(), QStringLiteral("17"));
         QCOMPARE(p.page.OZ_edit->positions(), 2);
         QCOMPARE(p.page.Sy_Edit->maskedText(), QStringLiteral("Cl"));
+    }
+
+    // Regression: a mass number beyond the record's 32-bit field was stored wrapped round
+    // (2147483648 as -2147483648). It is refused: the cell keeps its value, a notice under
+    // the grid names the range, and a take-over writes the old value. A number within the
+    // range is taken and ends the notice.
+    void massNumberBeyondItsFieldIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("stored");
+        QTest::addRow("2^31") << "2147483648" << false << 1;
+        QTest::addRow("ten digits") << "9999999999" << false << 1;
+        QTest::addRow("beyond int64") << "99999999999999999999" << false << 1;
+        QTest::addRow("below -2^31") << "-2147483649" << false << 1;
+        QTest::addRow("2^31 - 1") << "2147483647" << true << 2147483647;
+        QTest::addRow("-2^31") << "-2147483648" << true << -2147483647 - 1;
+        QTest::addRow("ordinary") << "3" << true << 3;
+    }
+    void massNumberBeyondItsFieldIsRefused() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(int, stored);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        auto* notice = test::control<QLabel>(p.page.page, "Hinweis");
+        typeIntoCell(p.page.PSE_GRID, 1, 1, typed);
+        QCOMPARE(cell(p.page.PSE_GRID, 1, 1), taken ? typed : QStringLiteral("1"));
+        QCOMPARE(notice->isVisibleTo(p.page.page), !taken);
+        if (!taken) {
+            QCOMPARE(notice->text(),
+                     QStringLiteral("Massenzahl „%1“ nicht übernommen: eine ganze Zahl von "
+                                    "-2147483648 bis 2147483647")
+                         .arg(typed));
+        }
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
+        QCOMPARE(p.record(1).isotope[1].massenzahl, stored);
+        // The next value typed into the grid and taken ends the notice.
+        typeIntoCell(p.page.PSE_GRID, 1, 2, QStringLiteral("2"));
+        QVERIFY(!notice->isVisibleTo(p.page.page));
+        QVERIFY(shownErrors().isEmpty());
     }
 
     // Regression: a current number beyond the table (121 after "&Weiter" from 120, 255

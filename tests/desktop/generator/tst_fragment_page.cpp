@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -210,6 +211,96 @@ class FragmentPageTest : public QObject {
         // The comparison ran: its heading shows the molar mass 180.156.
         QCOMPARE(cell(v.StringGrid4, 4, 0), QStringLiteral(" 180.2"));
         QCOMPARE(cell(v.StringGrid4, 3, 1), QStringLiteral(" 180.1"));  // first peak, 12C6
+    }
+
+    // Tab walks the ranges grid's thirty cells and then leaves it for "&Rechne"; Shift+Tab
+    // walks back and leaves for the tolerance. Ctrl+Tab turns the page from the grid.
+    void tabLeavesTheRangesGridAtItsEnds() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
+        QTest::keyClicks(p.Edit11, "CH4");
+        QWidget* grid = p.StringGrid1;
+        using Walk = std::tuple<Qt::Key, QWidget*, QWidget*>;
+        for (auto [key, from, to] :
+             {Walk{Qt::Key_Tab, p.Edit13, p.Button5}, Walk{Qt::Key_Backtab, p.Button5, p.Edit13}}) {
+            from->setFocus(Qt::OtherFocusReason);
+            QSet<QPair<int, int>> visited;
+            for (int i = 0; i < 40 && QApplication::focusWidget() != to; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                if (QApplication::focusWidget() == grid) {
+                    visited.insert({p.StringGrid1->currentRow(), p.StringGrid1->currentColumn()});
+                }
+            }
+            QCOMPARE(QApplication::focusWidget(), to);
+            QCOMPARE(visited.size(), 2 * kFragmentSlots);
+        }
+        grid->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.PSE_Sheet));
+    }
+
+    // A hit goes to the comparison by the left button and by Return or Enter on the selected
+    // hit; the right button hands nothing over and leaves the selection for "Kopieren".
+    void hitsGoToTheComparisonByClickOrReturn_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("handed");  // empty: nothing
+        QTest::addColumn<int>("selected");
+        QTest::addRow("left button on the second hit") << "left"
+                                                       << "C1H4" << 1;
+        QTest::addRow("right button on the second hit") << "right"
+                                                        << "" << 0;
+        QTest::addRow("Return") << "return"
+                                << "C1H3" << 0;
+        QTest::addRow("Enter") << "enter"
+                               << "C1H3" << 0;
+        QTest::addRow("Down, then Return") << "down return"
+                                           << "C1H4" << 1;
+        QTest::addRow("Down alone") << "down"
+                                    << "" << 1;
+    }
+    void hitsGoToTheComparisonByClickOrReturn() {
+        QFETCH(QString, action);
+        QFETCH(QString, handed);
+        QFETCH(int, selected);
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
+        QTest::keyClicks(p.Edit11, "CH4");
+        typeAndLeave(p.Edit12, "16.002");
+        typeAndLeave(p.Edit13, "1.1");
+        QTest::mouseClick(p.Button5, Qt::LeftButton);
+        QCOMPARE(p->hitList()->rowCount(), 3);  // C1H3, C1H4, C1H5
+        QSignalSpy spy(f.exchange, &PageExchange::compareFormula);
+        QTableView* list = p.StringGrid2;
+        list->setFocus(Qt::OtherFocusReason);
+        const QPoint second = list->visualRect(p->hitList()->index(1, 0)).center();
+        for (const QString& step : action.split(QLatin1Char(' '))) {
+            if (step == QStringLiteral("left") || step == QStringLiteral("right")) {
+                const Qt::MouseButton b =
+                    step == QStringLiteral("left") ? Qt::LeftButton : Qt::RightButton;
+                QTest::mousePress(list->viewport(), b, {}, second);
+                QTest::mouseRelease(list->viewport(), b, {}, second);
+            } else {
+                const Qt::Key key = step == QStringLiteral("down")     ? Qt::Key_Down
+                                    : step == QStringLiteral("return") ? Qt::Key_Return
+                                                                       : Qt::Key_Enter;
+                QTest::keyClick(list, key,
+                                key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            }
+        }
+        QStringList got;
+        for (const QList<QVariant>& args : spy) got << args.at(0).toString();
+        QCOMPARE(got, handed.isEmpty() ? QStringList() : QStringList{handed});
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].row(), selected);
     }
 
     // Regression: "&Rechne" read the composition that the program shares, which a click on

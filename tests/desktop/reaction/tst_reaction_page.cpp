@@ -326,6 +326,45 @@ class ReactionPageTest : public QObject {
         QVERIFY(shownErrors().isEmpty());
     }
 
+    // F6 takes the keyboard from the page to the planner's grid and F6 there brings it back
+    // to where it was; from the page's tab it enters the page first. Both tool tips say so.
+    void f6GoesToThePlannerAndBack_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addRow("a field") << "yield3";
+        QTest::addRow("the tab") << "tab";
+    }
+    void f6GoesToThePlannerAndBack() {
+        QFETCH(QString, from);
+        enterPage();
+        enterLine(p_->Edit5, "H2 + O2");
+        QWidget* start = p_->yield3;
+        QWidget* back = p_->yield3;
+        if (from == QStringLiteral("tab")) {
+            test::MainView(*f_).PageControl1->tabBar()->setFocus(Qt::MouseFocusReason);
+            QVERIFY(!planner_->isVisible());
+            start = test::MainView(*f_).PageControl1->tabBar();
+            back = p_->Edit5;
+        } else {
+            focusField(p_->yield3);
+        }
+        QCOMPARE(QApplication::focusWidget(), start);
+        press(Qt::Key_F6);
+        QVERIFY(QTest::qWaitForWindowActive(planner_));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid_));
+        // The grid takes typing at once.
+        clickCell(1, 4);
+        for (QChar c : QStringLiteral("2\r")) {
+            press(c == QLatin1Char('\r') ? int{Qt::Key_Return} : int{c.toLatin1()});
+        }
+        QCOMPARE(einwaage(1), 2.0);
+        press(Qt::Key_F6);
+        QVERIFY(QTest::qWaitForWindowActive(f_));
+        QCOMPARE(QApplication::focusWidget(), back);
+        QVERIFY(planner_->isVisible());
+        QVERIFY(p_->page->toolTip().contains(QStringLiteral("F6")));
+        QVERIFY(planner_->toolTip().contains(QStringLiteral("F6")));
+    }
+
     void acceleratorsLeadToTheFieldsOfTheirRows() {
         enterPage();
         QTest::mouseClick(p_->Edit5, Qt::LeftButton);

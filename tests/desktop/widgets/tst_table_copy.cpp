@@ -1,12 +1,14 @@
 // Copying lists and grids: Ctrl+C and the context menu's "Kopieren" put the selected cells,
-// or the whole table when nothing is selected, on the clipboard as tab-separated text, the
-// texts as shown and the headings included. Every kind of table of the program is driven
+// or the whole table when nothing is selected, on the clipboard as tab-separated text, each
+// cell as its value (no blanks around it, no separator after it) and the headings included;
+// Ctrl+A selects the whole table. Every kind of table of the program is driven
 // through its page as a user fills it, and copied with real key events.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -110,47 +112,73 @@ class TableCopyTest : public QObject {
         QCOMPARE(cells.join(QString()), line);
     }
 
+    // A shown text is copied as its value: without the blanks around it and the ':' that
+    // closes a number or separates columns on the screen.
+    void cellsAreCopiedAsTheirValues_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("peak number") << " 1:"
+                                     << "1";
+        QTest::newRow("hit mass") << "   15.035 : "
+                                  << "15.035";
+        QTest::newRow("deviation") << "-0.97 : "
+                                   << "-0.97";
+        QTest::newRow("padded number") << "  100.000000"
+                                       << "100.000000";
+        QTest::newRow("heading") << "   rel. Häufig"
+                                 << "rel. Häufig";
+        QTest::newRow("separator alone") << " : "
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void cellsAreCopiedAsTheirValues() {
+        QFETCH(QString, shown);
+        QFETCH(QString, copied);
+        QCOMPARE(copiedValue(shown), copied);
+    }
+
     // The peak list: every line, or the selected one, split into number, mass and abundance.
     void peakList() {
         named<QLineEdit>(main_, "Edit1")->setText(QStringLiteral("C"));
         auto* list = named<QListWidget>(main_, "Peak_Box");
         QCOMPARE(list->count(), 2);
         // 13C: 0.0107 / 0.9893 = 1.0815728 % of 12C.
-        QCOMPARE(copyByKeys(list), QStringLiteral(" 1:\t  12.000\t  100.000000\n"
-                                                  " 2:\t  13.003\t    1.081573\n"));
+        QCOMPARE(copyByKeys(list), QStringLiteral("1\t12.000\t100.000000\n"
+                                                  "2\t13.003\t1.081573\n"));
         list->setCurrentRow(1);
-        QCOMPARE(copyByKeys(list), QStringLiteral(" 2:\t  13.003\t    1.081573\n"));
+        QCOMPARE(copyByKeys(list), QStringLiteral("2\t13.003\t1.081573\n"));
     }
 
     // The molar mass and the analysis are one grid, copied as one small table.
     void analysisGrid() {
         named<QLineEdit>(main_, "Edit1")->setText(QStringLiteral("H2O"));
         auto* grid = named<QTableWidget>(main_, "StringGrid3");
-        QCOMPARE(copyByKeys(grid), QStringLiteral("Molmasse\t 18.015\n"
-                                                  "   H\t   O\n"
-                                                  "    2       \t    1       \n"
-                                                  "  11.191 \t  88.809 \n"));
+        QCOMPARE(copyByKeys(grid), QStringLiteral("Molmasse\t18.015\n"
+                                                  "H\tO\n"
+                                                  "2\t1\n"
+                                                  "11.191\t88.809\n"));
         // Two cells apart: their rows and columns, the cells between them held empty.
         grid->clearSelection();
         grid->item(0, 0)->setSelected(true);
         grid->item(3, 1)->setSelected(true);
-        QCOMPARE(copyByKeys(grid), QStringLiteral("Molmasse\t\n\t  88.809 \n"));
+        QCOMPARE(copyByKeys(grid), QStringLiteral("Molmasse\t\n\t88.809\n"));
     }
 
     // The element grid's fixed row and column head every copy.
     void elementGrid() {
         auto* grid = named<QTableWidget>(main_, "PSE_GRID");
         QString whole = QStringLiteral(
-            "  DATA\t   Massenzahl\t      Masse\t   rel. Häufig\n"
-            "  1\t1\t  1.007825\t0.99988500\n"
-            "  2\t2\t  2.014102\t0.00011500\n");
-        for (int row = 3; row <= 9; ++row) whole += QStringLiteral("  %1\t\t\t\n").arg(row);
+            "DATA\tMassenzahl\tMasse\trel. Häufig\n"
+            "1\t1\t1.007825\t0.99988500\n"
+            "2\t2\t2.014102\t0.00011500\n");
+        for (int row = 3; row <= 9; ++row) whole += QStringLiteral("%1\t\t\t\n").arg(row);
         whole += QStringLiteral("10\t\t\t\n");
         QCOMPARE(copyByKeys(grid), whole);
         select(grid, 2, 1, 3, 2);
-        QCOMPARE(copyByKeys(grid), QStringLiteral("  DATA\t      Masse\t   rel. Häufig\n"
-                                                  "  1\t  1.007825\t0.99988500\n"
-                                                  "  2\t  2.014102\t0.00011500\n"));
+        QCOMPARE(copyByKeys(grid), QStringLiteral("DATA\tMasse\trel. Häufig\n"
+                                                  "1\t1.007825\t0.99988500\n"
+                                                  "2\t2.014102\t0.00011500\n"));
     }
 
     // The comparison grid's first row heads its columns; the empty rows below the sum
@@ -160,12 +188,12 @@ class TableCopyTest : public QObject {
         auto* grid = named<QTableWidget>(main_, "StringGrid4");
         // No observed peaks: the differences are the negated abundances, and the sum of
         // their squares is 100^2 + 1.0815728^2 = 10001.17.
-        QCOMPARE(copyByKeys(grid), QStringLiteral("Exp.\t   0.0\t\tSim.\t  12.0\tDiff.\n"
-                                                  " 1\t   0.0\t  0.0\t  12.0\t100.0\t-100.00\n"
-                                                  " 2\t   0.0\t  0.0\t  13.0\t  1.1\t  -1.08\n"
+        QCOMPARE(copyByKeys(grid), QStringLiteral("Exp.\t0.0\t\tSim.\t12.0\tDiff.\n"
+                                                  "1\t0.0\t0.0\t12.0\t100.0\t-100.00\n"
+                                                  "2\t0.0\t0.0\t13.0\t1.1\t-1.08\n"
                                                   "\t\t\t\t\t10001.17\n"));
         select(grid, 3, 2, 4, 2);
-        QCOMPARE(copyByKeys(grid), QStringLiteral("Sim.\t  12.0\n  13.0\t  1.1\n"));
+        QCOMPARE(copyByKeys(grid), QStringLiteral("Sim.\t12.0\n13.0\t1.1\n"));
     }
 
     // The observed peaks: mass and abundance of every line, or of the selected one.
@@ -179,10 +207,10 @@ class TableCopyTest : public QObject {
             add->click();
         }
         auto* list = named<QListWidget>(main_, "ListBox2");
-        QCOMPARE(copyByKeys(list), QStringLiteral("     35\t   100.00000\n"
-                                                  "     37\t    32.00000\n"));
+        QCOMPARE(copyByKeys(list), QStringLiteral("35\t100.00000\n"
+                                                  "37\t32.00000\n"));
         list->setCurrentRow(0);
-        QCOMPARE(copyByKeys(list), QStringLiteral("     35\t   100.00000\n"));
+        QCOMPARE(copyByKeys(list), QStringLiteral("35\t100.00000\n"));
     }
 
     // The planner grid: its two fixed rows (formula, molar mass) and its fixed column of
@@ -202,20 +230,20 @@ class TableCopyTest : public QObject {
 
         // The grid always has a cell selected, at first the first substance's excess.
         QCOMPARE(copyByKeys(grid), QStringLiteral("\tH2\n"
-                                                  "Molmasse\t   2.016\n"
-                                                  "Überschuß\t   1.000\n"));
+                                                  "Molmasse\t2.016\n"
+                                                  "Überschuß\t1.000\n"));
         select(grid, 1, 4, 2, 5);
         QCOMPARE(copyByKeys(grid), QStringLiteral("\tH2\tO2\n"
-                                                  "Molmasse\t   2.016\t  31.998\n"
-                                                  "Einwaage\t   0.000\t   0.000\n"
-                                                  "Molmenge\t   0.000\t   0.000\n"));
+                                                  "Molmasse\t2.016\t31.998\n"
+                                                  "Einwaage\t0.000\t0.000\n"
+                                                  "Molmenge\t0.000\t0.000\n"));
         grid->clearSelection();
         QCOMPARE(copyByKeys(grid), QStringLiteral("\tH2\tO2\n"
-                                                  "Molmasse\t   2.016\t  31.998\n"
-                                                  "Überschuß\t   1.000\t   1.000\n"
-                                                  "Stöch.\t   2.000\t   1.000\n"
-                                                  "Einwaage\t   0.000\t   0.000\n"
-                                                  "Molmenge\t   0.000\t   0.000\n"
+                                                  "Molmasse\t2.016\t31.998\n"
+                                                  "Überschuß\t1.000\t1.000\n"
+                                                  "Stöch.\t2.000\t1.000\n"
+                                                  "Einwaage\t0.000\t0.000\n"
+                                                  "Molmenge\t0.000\t0.000\n"
                                                   "Dichte\t\t\n"
                                                   "Konz.[M/l]\t\t\n"
                                                   "Volumen\t\t\n"));
@@ -228,11 +256,11 @@ class TableCopyTest : public QObject {
         QVERIFY(enterPage(MainView(*w_->mainWindow), page, formula));
         QTest::keyClicks(formula, "CH4");
         auto* ranges = named<QTableWidget>(main_, "StringGrid1");
-        QCOMPARE(copyByKeys(ranges), QStringLiteral("Element\t von \t bis\n"
-                                                    " C\t    0\t    5\n"
-                                                    " H\t    0\t    5\n"));
+        QCOMPARE(copyByKeys(ranges), QStringLiteral("Element\tvon\tbis\n"
+                                                    "C\t0\t5\n"
+                                                    "H\t0\t5\n"));
         select(ranges, 2, 2, 2, 2);
-        QCOMPARE(copyByKeys(ranges), QStringLiteral("Element\t bis\n H\t    5\n"));
+        QCOMPARE(copyByKeys(ranges), QStringLiteral("Element\tbis\nH\t5\n"));
 
         for (auto [field, text] : {std::pair{"Edit12", "16.002"}, std::pair{"Edit13", "1.1"}}) {
             auto* edit = named<QLineEdit>(main_, field);
@@ -243,16 +271,22 @@ class TableCopyTest : public QObject {
         }
         QTest::mouseClick(named<QPushButton>(main_, "Button5"), Qt::LeftButton);
         auto* hits = named<QTableView>(main_, "StringGrid2");
-        // A new list has its first hit selected.
-        QCOMPARE(copyByKeys(hits), QStringLiteral("   15.035 : \t-0.97 : \t C1  H3 \n"));
+        // A new list has its first hit selected; the screen keeps its format.
+        QCOMPARE(hits->model()->index(0, 0).data().toString(), QStringLiteral("   15.035 : "));
+        QCOMPARE(copyByKeys(hits), QStringLiteral("15.035\t-0.97\tC1H3\n"));
+        const QString all = QStringLiteral(
+            "15.035\t-0.97\tC1H3\n"
+            "16.043\t0.04\tC1H4\n"
+            "17.051\t1.05\tC1H5\n");
         hits->clearSelection();
-        QCOMPARE(copyByKeys(hits), QStringLiteral("   15.035 : \t-0.97 : \t C1  H3 \n"
-                                                  "   16.043 : \t 0.04 : \t C1  H4 \n"
-                                                  "   17.051 : \t 1.05 : \t C1  H5 \n"));
+        QCOMPARE(copyByKeys(hits), all);
         // A click selects a hit (and hands it to the comparison).
         const QRect second = hits->visualRect(hits->model()->index(1, 0));
         QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, second.center());
-        QCOMPARE(copyByKeys(hits), QStringLiteral("   16.043 : \t 0.04 : \t C1  H4 \n"));
+        QCOMPARE(copyByKeys(hits), QStringLiteral("16.043\t0.04\tC1H4\n"));
+        // Ctrl+A selects every hit, however the list selects by the mouse.
+        QTest::keyClick(hits, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(copyByKeys(hits), all);
     }
 
     // The context menu offers "Kopieren", which copies as Ctrl+C does; from the mouse and
@@ -284,6 +318,56 @@ class TableCopyTest : public QObject {
         QGuiApplication::clipboard()->setText(kUntouched);
         QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboardText(), QStringLiteral("1.0"));
+    }
+
+    // Ctrl+A in every list and grid selects all its rows, in a grid with fixed cells all
+    // cells but the fixed ones; a copy then holds the whole table.
+    void selectAllEverywhere_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("fixedRows");
+        QTest::addColumn<int>("fixedColumns");
+        QTest::addRow("peak list") << "Peak_Box" << 0 << 0;
+        QTest::addRow("analysis") << "StringGrid3" << 0 << 0;
+        QTest::addRow("element grid") << "PSE_GRID" << 1 << 1;
+        QTest::addRow("comparison grid") << "StringGrid4" << 1 << 0;
+        QTest::addRow("observed peaks") << "ListBox2" << 0 << 0;
+        QTest::addRow("ranges grid") << "StringGrid1" << 1 << 1;
+        QTest::addRow("planner") << "planner" << 2 << 1;
+    }
+    void selectAllEverywhere() {
+        QFETCH(QString, view);
+        QFETCH(int, fixedRows);
+        QFETCH(int, fixedColumns);
+        named<QLineEdit>(main_, "Edit1")->setText(QStringLiteral("C"));
+        named<QLineEdit>(main_, "Edit2")->setText(QStringLiteral("C"));
+        auto* mass = named<QLineEdit>(main_, "Edit3");
+        mass->setText(QStringLiteral("12"));
+        named<QLineEdit>(main_, "Edit4")->setText(QStringLiteral("100"));
+        named<QPushButton>(main_, "Button3")->click();
+        named<QLineEdit>(main_, "Edit11")->setText(QStringLiteral("CH4"));
+        auto* v = view == QStringLiteral("planner")
+                      ? named<QAbstractItemView>(w_->planner.get(), "StringGrid1")
+                      : named<QAbstractItemView>(main_, qPrintable(view));
+        QVERIFY(v);
+        QAbstractItemModel* m = v->model();
+        const int rows = m->rowCount();
+        const int columns = qobject_cast<QListView*>(v) ? 1 : m->columnCount();
+        QVERIFY(rows > fixedRows);
+        v->clearSelection();
+        const QString whole = copyByKeys(v);
+        v->setCurrentIndex(m->index(rows - 1, columns - 1));  // one cell selected
+        QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+        int selected = 0;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const bool fixed = r < fixedRows || c < fixedColumns;
+                const bool isSelected = v->selectionModel()->isSelected(m->index(r, c));
+                QVERIFY2(isSelected != fixed, qPrintable(QStringLiteral("%1/%2").arg(r).arg(c)));
+                selected += isSelected ? 1 : 0;
+            }
+        }
+        QCOMPARE(selected, (rows - fixedRows) * (columns - fixedColumns));
+        QCOMPARE(copyByKeys(v), whole);
     }
 
     // Every list and grid of the main window and the planner window copies.
