@@ -15,12 +15,14 @@
 #include "desktop/widgets/fit_text.h"
 #include "desktop/widgets/fixed_cell_grid.h"
 #include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/page_exchange.h"
 #include "desktop/widgets/qt_text.h"
 #include "desktop/widgets/ui_fonts.h"
 #include "desktop/widgets/ui_layout.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
+#include "engine/formula/formula_scanner.h"
 #include "engine/generator/candidate_search.h"
 #include "engine/isotopes/formula_calculation.h"
 
@@ -101,6 +103,16 @@ FragmentPage::FragmentPage(const PseTabelle& pse, PageExchange& exchange, QWidge
     // Tab leaves the list for the next control; the list has no cells to walk through.
     StringGrid2->setTabKeyNavigation(false);
 
+    FormelHinweis = place(new NoticeLabel(this), "FormelHinweis", 48, 31, 385, 13);
+    FormelHinweis->setFont(sansFont(7));
+    Hinweis = place(new NoticeLabel(this), "Hinweis", 48, 68, 385, 16);
+    Hinweis->setFont(sansFont(7));
+    // Where the hits were, so that an empty list after a stop does not pass for "no hits".
+    SucheHinweis = new NoticeLabel(StringGrid2->viewport());
+    SucheHinweis->setObjectName(QStringLiteral("SucheHinweis"));
+    SucheHinweis->setFont(sansFont(8));
+    SucheHinweis->setGeometry(4, 2, 190, 16);
+
     chainTabOrder({Edit11, Edit12, Edit13, StringGrid1, Button5, StringGrid2});
 
     connect(Edit11, &QLineEdit::textChanged, this, &FragmentPage::Edit11Change);
@@ -157,6 +169,9 @@ void FragmentPage::Edit11Change() {
     const Formelrechnung r = formelrechnen(pse_, toLatin1(Edit11->text()), Musterwahl::keines);
     exchange_.setFormel(r.formel.formel);
     emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
+    const std::string reason = unreadableReason(r.formel.formel);
+    FormelHinweis->setNotices(reason.empty() ? QStringList()
+                                             : QStringList{QString::fromStdString(reason)});
     // The search and its formulas read this composition (none after a rejected formula).
     g.fragmentformel = r.formel;
     if (!r.geprueft()) return;
@@ -177,20 +192,46 @@ void FragmentPage::TabSheet4Enter() {
     GeneratorState& g = *generator_;
     g.zielmasse = exchange_.mittelmasse();
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
+    // The mass typed before has given way to the one offered.
+    massNotice_.clear();
+    showNotices();
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 6, 4)));
 }
+
+namespace {
+
+// The notice for a number typed with a decimal comma, which reads as 0; empty otherwise.
+QString commaNotice(const char* field, const QString& text) {
+    if (!hasDecimalComma(toLatin1(text))) return {};
+    return QStringLiteral("%1 „%2“ als 0 gelesen: Zahlen mit Punkt statt Komma")
+        .arg(QLatin1String(field), text.trimmed());
+}
+
+}  // namespace
 
 // A text that is not one number reads as 0, which the field then shows.
 void FragmentPage::Edit12Change() {
     GeneratorState& g = *generator_;
+    massNotice_ = commaNotice("Masse", Edit12->text());
+    showNotices();
     g.zielmasse = readReal(toLatin1(Edit12->text())).value_or(0.0L);
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
 }
 
 void FragmentPage::Edit13Exit() {
     GeneratorState& g = *generator_;
+    toleranceNotice_ = commaNotice("Toleranz", Edit13->text());
+    showNotices();
     g.toleranz = readReal(toLatin1(Edit13->text())).value_or(0.0L);
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 8, 3)));
+}
+
+void FragmentPage::showNotices() {
+    QStringList notices;
+    for (const QString& n : {massNotice_, toleranceNotice_}) {
+        if (!n.isEmpty()) notices << n;
+    }
+    Hinweis->setNotices(notices);
 }
 
 void FragmentPage::Button5Click() {
@@ -216,11 +257,14 @@ void FragmentPage::Button5Click() {
         SearchProgressWindow progress(window(), progressDelayMs_);
         hits = kandidatensuche(g, g.fragmentformel, [&progress](double f) { return progress(f); });
     }
-    // A search stopped by the user shows no hits rather than those of the search before.
+    // A search stopped by the user shows no hits rather than those of the search before,
+    // and says so where they were.
     if (hits) {
+        SucheHinweis->setNotices({});
         ergebnisanzeigen(std::move(*hits));
     } else {
         hits_->clear();
+        SucheHinweis->setNotices({QStringLiteral("Suche abgebrochen")});
     }
 }
 

@@ -22,6 +22,7 @@ namespace molarix {
 class FixedCellGrid;
 class FocusWatcher;
 class HitListModel;
+class NoticeLabel;
 class PageExchange;
 
 class FragmentPage : public QWidget {
@@ -59,6 +60,8 @@ class FragmentPage : public QWidget {
 
   private:
     void setHitColumnWidths();
+    // The notices of the fields: the formula's under it, the numbers' under theirs.
+    void showNotices();
 
     QLabel* Label18;
     QLineEdit* Edit11;
@@ -71,6 +74,11 @@ class FragmentPage : public QWidget {
     FixedCellGrid* StringGrid1;
     // The hits, one row each: mass, deviation, formula.
     QTableView* StringGrid2;
+    NoticeLabel* FormelHinweis;  // why the formula cannot be read as typed
+    NoticeLabel* Hinweis;        // a mass or tolerance typed with a decimal comma
+    NoticeLabel* SucheHinweis;   // in the hit list: a search that was stopped
+    QString massNotice_;
+    QString toleranceNotice_;
 
     const PseTabelle& pse_;
     PageExchange& exchange_;

@@ -23,6 +23,7 @@
 #include "desktop/widgets/unselected_entry.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
+#include "engine/formula/formula_scanner.h"
 #include "engine/formula/molar_mass.h"
 #include "engine/isotopes/comparison_table.h"
 
@@ -139,6 +140,8 @@ void ComparisonPage::vergleichen(const QString& text) {
     formelrechnen(r, pse_, toLatin1(text), Musterwahl::immer);
     exchange_.setFormel(r.formel.formel);
     emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
+    formulaNotice_ = QString::fromStdString(unreadableReason(r.formel.formel));
+    showNotices();
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
     // Beyond the pattern's limits the comparison goes on without it and says why, rather
@@ -146,6 +149,7 @@ void ComparisonPage::vergleichen(const QString& text) {
     if (r.musterfehler && !r.musterBegrenzt()) fail(r.musterfehler->c_str());
     showMissingData(missingData_, r.fehlende);
     align(r.peaktabelle);
+    if (plot_) plot_->setFormula(fromLatin1(r.formel.formel));
     if (r.musterBegrenzt()) {
         alignmentNotices_.prepend(QString::fromUtf8(r.musterfehler->c_str()));
         showNotices();
@@ -164,6 +168,7 @@ void ComparisonPage::vergleichen(const QString& text) {
 
 void ComparisonPage::alignWith(const Peaktabelle& peaks) {
     align(peaks);
+    if (plot_) plot_->setFormula(fromLatin1(exchange_.musterformel()));
     if (plot_) plot_->PaintBox1Paint();
 }
 
@@ -179,6 +184,7 @@ void ComparisonPage::align(const Peaktabelle& peaks) {
 
 void ComparisonPage::showNotices() {
     QStringList notices;
+    if (!formulaNotice_.isEmpty()) notices << formulaNotice_;
     if (!peakNotice_.isEmpty()) notices << peakNotice_;
     notices << alignmentNotices_;
     Hinweis->setNotices(notices);

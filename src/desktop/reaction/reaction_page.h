@@ -3,6 +3,7 @@
 // position of the substance the batch is scaled from.
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "engine/elements/element_table.h"
@@ -92,6 +93,9 @@ class ReactionPage : public QWidget {
     PageExchange& exchange_;
     PlannerWindow* planner_ = nullptr;
     std::unique_ptr<ReactionState> reaktion_;
+    // A yield (index 2 to 5) or a planner value typed with a decimal comma.
+    std::array<QString, 6> yieldNotices_;
+    QString plannerNotice_;
 };
 
 }  // namespace molarix

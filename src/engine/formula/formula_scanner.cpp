@@ -48,8 +48,7 @@ std::string unreadableReason(std::string_view formel) {
     for (std::size_t i = 0; i < formel.size(); ++i) {
         const char c = formel[i];
         if (isBracket(c)) {
-            return "Klammern werden nicht gelesen: jedes Element einmal mit seiner ganzen "
-                   "Anzahl schreiben, z. B. C4H6O3";
+            return "Klammern werden nicht gelesen: C4H6O3 statt (CH3CO)2O";
         }
         if (i == 0 && !isUpper(c)) {
             if (isCountChar(c)) {

@@ -125,6 +125,46 @@ class FragmentPageTest : public QObject {
         QCOMPARE(p.Edit13->text(), QStringLiteral("0.2500"));
     }
 
+    // A mass or tolerance typed with a decimal comma reads as 0, as before, and the line
+    // under the fields says so until a number with a point is typed; a formula the scanner
+    // cannot read says why under the formula.
+    void decimalCommaAndUnreadableFormulaAreSaid() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        FragmentView p(f.TabSheet4);
+        auto* notice = p.page->findChild<QLabel*>(QStringLiteral("Hinweis"));
+        auto* formulaNotice = p.page->findChild<QLabel*>(QStringLiteral("FormelHinweis"));
+        QVERIFY(notice && formulaNotice);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
+        QVERIFY(!notice->isVisible());
+
+        typeAndLeave(p.Edit12, "194,19");
+        QCOMPARE(p.Edit12->text(), QStringLiteral("    0.000"));
+        QCOMPARE(static_cast<long double>(f.TabSheet4->generator().zielmasse), 0.0L);
+        typeAndLeave(p.Edit13, "0,05");
+        QCOMPARE(p.Edit13->text(), QStringLiteral("   0.000"));
+        QCOMPARE(static_cast<long double>(f.TabSheet4->generator().toleranz), 0.0L);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(),
+                 QStringLiteral("Masse „194,19“ als 0 gelesen: Zahlen mit Punkt statt Komma\n"
+                                "Toleranz „0,05“ als 0 gelesen: Zahlen mit Punkt statt Komma"));
+        typeAndLeave(p.Edit12, "194.19");
+        QCOMPARE(p.Edit12->text(), QStringLiteral("  194.190"));
+        QCOMPARE(notice->text(),
+                 QStringLiteral("Toleranz „0,05“ als 0 gelesen: Zahlen mit Punkt statt Komma"));
+        typeAndLeave(p.Edit13, "0.05");
+        QVERIFY(!notice->isVisible());
+
+        QTest::keyClicks(p.Edit11, "h2o");
+        QVERIFY(formulaNotice->isVisible());
+        QVERIFY(formulaNotice->text().contains(QStringLiteral("Großbuchstaben")));
+        p.Edit11->clear();
+        QTest::keyClicks(p.Edit11, "H2O");
+        QVERIFY(!formulaNotice->isVisible());
+    }
+
     void startWithoutDataFileShowsToleranceZero() {
         WorkFolder folder;
         auto w = createWindows();
@@ -332,6 +372,20 @@ class FragmentPageTest : public QObject {
         QCOMPARE(hitRow(p, 0), (QStringList{"", "", ""}));
         QVERIFY(!f->findChild<QProgressDialog*>());
         QVERIFY(shownErrors().isEmpty());
+        // Where the hits were, the list says that the search was stopped, until a search
+        // lists hits again.
+        auto* stopped = p.StringGrid2->findChild<QLabel*>(QStringLiteral("SucheHinweis"));
+        QVERIFY(stopped);
+        QVERIFY(stopped->isVisible());
+        QCOMPARE(stopped->text(), QStringLiteral("Suche abgebrochen"));
+        QVERIFY(p.StringGrid2->viewport()->rect().contains(stopped->geometry()));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form));
+        p.Edit11->setText(QStringLiteral("CH4"));
+        typeAndLeave(p.Edit12, "16");
+        QTest::mouseClick(p.Button5, Qt::LeftButton);
+        QVERIFY(p->hitList()->rowCount() > 0);
+        QVERIFY(!stopped->isVisible());
     }
 
     // The page control taking the focus sets the hit list's column widths.
