@@ -1,11 +1,13 @@
 #include "desktop/generator/fragment_page.h"
 
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -33,6 +35,8 @@ namespace {
 // The ranges grid: the headings row and the slots' 15 rows, so that the fifteenth element
 // can be seen and edited like the others.
 constexpr int kRangeRows = kFragmentSlots + 1;
+// The right edge of the hit list in the page's layout.
+constexpr int kHitListRight = 230 + 203;
 
 }  // namespace
 
@@ -141,16 +145,48 @@ void FragmentPage::setStartValues() {
 }
 
 void FragmentPage::setHitColumnWidths() {
-    StringGrid2->setColumnWidth(0, 80);
-    StringGrid2->setColumnWidth(1, 60);
-    // A formula of many elements is wider than the column's 200 pixels: the column takes
-    // the longest one among the first hits, and the list scrolls sideways to show it whole.
-    int width = StringGrid2->horizontalHeader()->defaultSectionSize();
+    // The list reaches as far right as the page leaves room for, so that the formulas show
+    // whole beside mass and deviation; it never ends before the 433 pixels of its layout.
+    const int right = std::max(kHitListRight, width() - 8);
+    StringGrid2->resize(right - StringGrid2->x(), StringGrid2->height());
+    const int viewport =
+        StringGrid2->width() - 2 * StringGrid2->frameWidth() -
+        StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2);
+
+    // Columns 0 and 1 at least 80 and 60 pixels, wider where their texts need it; the
+    // formula column takes the longest formula among the first hits, at least its 200
+    // pixels, and the list scrolls sideways for longer ones. Where a typical formula would
+    // not show whole at first sight, the face steps down a pixel at a time, to 9 at least.
     const int rows = std::min(hits_->rowCount(), 2000);
-    for (int row = 0; row < rows; ++row) {
-        width = std::max(width, cellWidthFor(StringGrid2, hits_->text(2, row)));
+    QFont font = courierFont(8);
+    int pixels = QFontInfo(font).pixelSize();
+    int widths[3] = {};
+    int formula = 0;
+    for (;;) {
+        StringGrid2->setFont(font);
+        widths[0] = 80;
+        widths[1] = 60;
+        widths[2] = StringGrid2->horizontalHeader()->defaultSectionSize();
+        formula = 0;
+        for (int row = 0; row < rows; ++row) {
+            for (int c = 0; c < 2; ++c) {
+                widths[c] = std::max(widths[c], cellWidthFor(StringGrid2, hits_->text(c, row)));
+            }
+            // The trailing blanks need no room: ' C6  H12 O6 ' shows whole without its last.
+            QString text = hits_->text(2, row);
+            while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+            formula = std::max(formula, cellWidthFor(StringGrid2, text));
+        }
+        if (widths[0] + widths[1] + formula <= viewport || pixels <= 9) break;
+        font.setPixelSize(--pixels);
     }
-    StringGrid2->setColumnWidth(2, width);
+    widths[2] = std::max(widths[2], formula);
+    for (int c = 0; c < 3; ++c) StringGrid2->setColumnWidth(c, widths[c]);
+}
+
+void FragmentPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setHitColumnWidths();
 }
 
 void FragmentPage::PageControl1Enter() {

@@ -57,6 +57,8 @@ class FragmentPage : public QWidget {
   protected:
     // Leaving Edit12 and Edit13, and the mouse pressed on the hit list.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The hit list follows the page's width.
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void setHitColumnWidths();

@@ -1,6 +1,7 @@
 // The "&Fragment" page driven as a user does: the formula and its ranges grid, target
 // mass and tolerance, "&Rechne" and the hit list, a click on a hit, a long search stopped.
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -192,9 +193,13 @@ class FragmentPageTest : public QObject {
         // 12.011 + 4 * 1.008 = 16.043; C1H3 (15.035) and C1H5 (17.051) are about 1 away.
         QCOMPARE(p->hitList()->rowCount(), 1);
         QCOMPARE(hitRow(p, 0), (QStringList{"   16.043 : ", " 0.04 : ", " C1  H4 "}));
-        QCOMPARE(p.StringGrid2->columnWidth(0), 80);
-        QCOMPARE(p.StringGrid2->columnWidth(1), 60);
-        QCOMPARE(p.StringGrid2->columnWidth(2), 200);
+        // At least 80, 60 and 200 pixels, and wide enough for the texts in the list's face.
+        const int least[] = {80, 60, 200};
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(p.StringGrid2->columnWidth(c) >= least[c]);
+            QVERIFY(p.StringGrid2->fontMetrics().horizontalAdvance(hitRow(p, 0)[c]) <
+                    p.StringGrid2->columnWidth(c));
+        }
 
         typeAndLeave(p.Edit12, "16.002");
         typeAndLeave(p.Edit13, "1.1");
@@ -221,6 +226,38 @@ class FragmentPageTest : public QObject {
         QTest::mouseClick(p.Button5, Qt::LeftButton);
         QCOMPARE(p->hitList()->rowCount(), 0);
         QVERIFY(shownErrors().isEmpty());
+    }
+
+    // The formulas of a search of three elements show whole at first sight, beside their
+    // masses and deviations, in a face no smaller than 9 pixels, the list within the page.
+    void typicalFormulasShowWholeAtFirstSight() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
+        QTest::keyClicks(p.Edit11, "C6H12O6");
+        for (int row = 1; row <= 3; ++row) setRange(p, row, "0", "20");
+        typeAndLeave(p.Edit12, "180.16");
+        typeAndLeave(p.Edit13, "0.02");
+        QTest::mouseClick(p.Button5, Qt::LeftButton);
+        QTableView* list = p.StringGrid2;
+        QVERIFY(p->hitList()->rowCount() > 0);
+        QVERIFY(QFontInfo(list->font()).pixelSize() >= 9);
+        QVERIFY(p.page->rect().contains(list->geometry()));
+        bool glucose = false;
+        for (int row = 0; row < p->hitList()->rowCount(); ++row) {
+            const QStringList texts = hitRow(p, row);
+            glucose = glucose || texts[2] == QStringLiteral(" C6  H12 O6 ");
+            for (int c = 0; c < 3; ++c) {
+                QVERIFY2(list->columnViewportPosition(c) +
+                                 list->fontMetrics().horizontalAdvance(texts[c].trimmed()) <
+                             list->viewport()->width(),
+                         qPrintable(texts[c]));
+            }
+        }
+        QVERIFY(glucose);
     }
 
     // Pressing the mouse on a hit hands its formula without blanks to the comparison and
