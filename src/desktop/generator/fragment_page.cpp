@@ -236,11 +236,9 @@ void FragmentPage::TabSheet4Enter() {
 
 namespace {
 
-// The notice for a number typed with a decimal comma, which reads as 0; empty otherwise.
-QString commaNotice(const char* field, const QString& text) {
-    if (!hasDecimalComma(toLatin1(text))) return {};
-    return QStringLiteral("%1 „%2“ als 0 gelesen: Zahlen mit Punkt statt Komma")
-        .arg(QLatin1String(field), text.trimmed());
+// The field's text when it holds a decimal comma (and so reads as 0), empty otherwise.
+QString commaText(const QLineEdit* field) {
+    return hasDecimalComma(toLatin1(field->text())) ? field->text().trimmed() : QString();
 }
 
 }  // namespace
@@ -248,7 +246,7 @@ QString commaNotice(const char* field, const QString& text) {
 // A text that is not one number reads as 0, which the field then shows.
 void FragmentPage::Edit12Change() {
     GeneratorState& g = *generator_;
-    massNotice_ = commaNotice("Masse", Edit12->text());
+    massNotice_ = commaText(Edit12);
     showNotices();
     g.zielmasse = readReal(toLatin1(Edit12->text())).value_or(0.0L);
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
@@ -256,18 +254,23 @@ void FragmentPage::Edit12Change() {
 
 void FragmentPage::Edit13Exit() {
     GeneratorState& g = *generator_;
-    toleranceNotice_ = commaNotice("Toleranz", Edit13->text());
+    toleranceNotice_ = commaText(Edit13);
     showNotices();
     g.toleranz = readReal(toLatin1(Edit13->text())).value_or(0.0L);
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 8, 3)));
 }
 
+// One line for both fields: "Masse „194,19“, Toleranz „0,05“ als 0 gelesen: …".
 void FragmentPage::showNotices() {
-    QStringList notices;
-    for (const QString& n : {massNotice_, toleranceNotice_}) {
-        if (!n.isEmpty()) notices << n;
+    QStringList read;
+    if (!massNotice_.isEmpty()) read << QStringLiteral("Masse „%1“").arg(massNotice_);
+    if (!toleranceNotice_.isEmpty()) read << QStringLiteral("Toleranz „%1“").arg(toleranceNotice_);
+    if (read.isEmpty()) {
+        Hinweis->setNotices({});
+        return;
     }
-    Hinweis->setNotices(notices);
+    Hinweis->setNotices({read.join(QStringLiteral(", ")) +
+                         QStringLiteral(" als 0 gelesen: Zahlen mit Punkt statt Komma")});
 }
 
 void FragmentPage::Button5Click() {

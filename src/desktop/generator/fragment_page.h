@@ -79,8 +79,8 @@ class FragmentPage : public QWidget {
     NoticeLabel* FormelHinweis;  // why the formula cannot be read as typed
     NoticeLabel* Hinweis;        // a mass or tolerance typed with a decimal comma
     NoticeLabel* SucheHinweis;   // in the hit list: a search that was stopped
-    QString massNotice_;
-    QString toleranceNotice_;
+    QString massNotice_;         // the mass as typed with a decimal comma
+    QString toleranceNotice_;    // the tolerance as typed with a decimal comma
 
     const PseTabelle& pse_;
     PageExchange& exchange_;

@@ -148,9 +148,9 @@ class FragmentPageTest : public QObject {
         QCOMPARE(p.Edit13->text(), QStringLiteral("   0.000"));
         QCOMPARE(static_cast<long double>(f.TabSheet4->generator().toleranz), 0.0L);
         QVERIFY(notice->isVisible());
-        QCOMPARE(notice->text(),
-                 QStringLiteral("Masse „194,19“ als 0 gelesen: Zahlen mit Punkt statt Komma\n"
-                                "Toleranz „0,05“ als 0 gelesen: Zahlen mit Punkt statt Komma"));
+        QCOMPARE(notice->text(), QStringLiteral("Masse „194,19“, Toleranz „0,05“ als 0 gelesen: "
+                                                "Zahlen mit Punkt statt Komma"));
+        QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->width());
         typeAndLeave(p.Edit12, "194.19");
         QCOMPARE(p.Edit12->text(), QStringLiteral("  194.190"));
         QCOMPARE(notice->text(),
