@@ -71,8 +71,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(cell(FragmentView(f.TabSheet4).StringGrid1, 1, 0), QStringLiteral(" von "));
         QTableWidget* g4 = ComparisonView(f.TabSheet1).StringGrid4;
         QCOMPARE(g4->columnCount(), 6);
+        // At least the layout's widths, wider where the table's face needs it for a heading
+        // or a number ("Exp.", "0000.0").
         const int widths[] = {28, 42, 36, 42, 36};
-        for (int c = 0; c < 5; ++c) QCOMPARE(g4->columnWidth(c), widths[c]);
+        for (int c = 0; c < 5; ++c) QVERIFY(g4->columnWidth(c) >= widths[c]);
+        QVERIFY(g4->fontMetrics().horizontalAdvance(QStringLiteral("Exp.")) < g4->columnWidth(0));
         // The last column holds a sum such as 14190.35 whole, and all six fit beside the
         // scroll bar of a long table, so no horizontal one appears.
         QVERIFY(g4->columnWidth(5) >= 40);

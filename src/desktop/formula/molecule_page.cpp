@@ -12,6 +12,7 @@
 #include "desktop/widgets/fit_text.h"
 #include "desktop/widgets/focus_watcher.h"
 #include "desktop/widgets/missing_data_window.h"
+#include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/page_exchange.h"
 #include "desktop/widgets/paint_box.h"
 #include "desktop/widgets/qt_text.h"
@@ -19,6 +20,7 @@
 #include "desktop/widgets/ui_layout.h"
 #include "desktop/widgets/unselected_entry.h"
 #include "engine/core/run_error.h"
+#include "engine/formula/formula_scanner.h"
 #include "engine/formula/molar_mass.h"
 #include "engine/isotopes/mass_peak_plot.h"
 #include "engine/isotopes/peak_list.h"
@@ -39,6 +41,8 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
 
     Label1 = place(new QLabel(QString(123, QLatin1Char(' ')), this), "Label1", 50, 40, 861, 14);
     Label1->setFont(courierFont(8));
+    Hinweis = place(new NoticeLabel(this), "Hinweis", 48, 51, 405, 13);
+    Hinweis->setFont(sansFont(7));
 
     // A 2-pixel frame leaves the paint box the 181 x 165 pixels its plot is reckoned for.
     MassPeak = place(new QScrollArea(this), "MassPeak", 48, 64, 185, 169);
@@ -50,6 +54,9 @@ MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidge
     MassPeak->setWidget(ShowMassPeak);
     MassPeak->setWidgetResizable(true);
     ShowMassPeak->setProducer([this](int w, int h) { return massPeakPlot(*muster_, 0, 0, w, h); });
+    ShowMassPeak->setCaption([this](int w, int h) {
+        return PlotCaption{musterFormel_, {}, massPeakScale(*muster_, 0, 0, w, h)};
+    });
 
     Peak_Box = place(new QListWidget(this), "Peak_Box", 256, 64, 177, 169);
     Peak_Box->setFont(courierFont(8));
@@ -117,6 +124,9 @@ void MoleculePage::molekelrechnen() {
     formelrechnen(r, pse_, toLatin1(Edit1->text()), Musterwahl::ganzzahlig);
     exchange_.setFormel(r.formel.formel);
     showMarkerLine(fromLatin1(r.pruefung.markerLine));
+    const std::string reason = unreadableReason(r.formel.formel);
+    Hinweis->setNotices(reason.empty() ? QStringList()
+                                       : QStringList{QString::fromStdString(reason)});
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
 
@@ -125,6 +135,8 @@ void MoleculePage::molekelrechnen() {
     // Fractional counts have no isotope pattern: the table is emptied, the plot white.
     if (!r.hatMuster()) init_ShowMassPeakPaint();
     *muster_ = r.peaktabelle;
+    musterFormel_ = fromLatin1(r.formel.formel);
+    exchange_.setMusterformel(r.formel.formel);
     // A pattern beyond its limits is said in the list like an emptied one: a message box
     // would take the keyboard in the middle of typing a count.
     if (r.musterfehler && !r.musterBegrenzt()) fail(r.musterfehler->c_str());

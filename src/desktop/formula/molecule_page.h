@@ -22,6 +22,7 @@ class FocusWatcher;
 class PaintBox;
 class PageExchange;
 class MissingDataWindow;
+class NoticeLabel;
 
 class MoleculePage : public QWidget {
     Q_OBJECT
@@ -57,6 +58,8 @@ class MoleculePage : public QWidget {
     QLabel* Label7;
     QLineEdit* Edit1;
     QLabel* Label1;  // the marker line under the formula
+    // Under the marker line: why the formula cannot be read as typed.
+    NoticeLabel* Hinweis;
     QScrollArea* MassPeak;
     PaintBox* ShowMassPeak;
     QListWidget* Peak_Box;
@@ -70,6 +73,7 @@ class MoleculePage : public QWidget {
     // The pattern the list and the plot show: that of the last formula that passed the
     // check (a rejected formula leaves list and plot of the one before).
     std::unique_ptr<Peaktabelle> muster_;
+    QString musterFormel_;  // the formula of muster_
 };
 
 }  // namespace molarix

@@ -1,12 +1,14 @@
 #include "desktop/generator/fragment_page.h"
 
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -16,12 +18,14 @@
 #include "desktop/widgets/fit_text.h"
 #include "desktop/widgets/fixed_cell_grid.h"
 #include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/page_exchange.h"
 #include "desktop/widgets/qt_text.h"
 #include "desktop/widgets/ui_fonts.h"
 #include "desktop/widgets/ui_layout.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
+#include "engine/formula/formula_scanner.h"
 #include "engine/generator/candidate_search.h"
 #include "engine/isotopes/formula_calculation.h"
 
@@ -32,6 +36,8 @@ namespace {
 // The ranges grid: the headings row and the slots' 15 rows, so that the fifteenth element
 // can be seen and edited like the others.
 constexpr int kRangeRows = kFragmentSlots + 1;
+// The right edge of the hit list in the page's layout.
+constexpr int kHitListRight = 230 + 203;
 
 }  // namespace
 
@@ -105,6 +111,16 @@ FragmentPage::FragmentPage(const PseTabelle& pse, GeneratorState& generator, Pag
     // Tab leaves the list for the next control; the list has no cells to walk through.
     StringGrid2->setTabKeyNavigation(false);
 
+    FormelHinweis = place(new NoticeLabel(this), "FormelHinweis", 48, 31, 385, 13);
+    FormelHinweis->setFont(sansFont(7));
+    Hinweis = place(new NoticeLabel(this), "Hinweis", 48, 68, 385, 16);
+    Hinweis->setFont(sansFont(7));
+    // Where the hits were, so that an empty list after a stop does not pass for "no hits".
+    SucheHinweis = new NoticeLabel(StringGrid2->viewport());
+    SucheHinweis->setObjectName(QStringLiteral("SucheHinweis"));
+    SucheHinweis->setFont(sansFont(8));
+    SucheHinweis->setGeometry(4, 2, 190, 16);
+
     chainTabOrder({Edit11, Edit12, Edit13, StringGrid1, Button5, StringGrid2});
 
     connect(Edit11, &QLineEdit::textChanged, this, &FragmentPage::Edit11Change);
@@ -134,16 +150,48 @@ void FragmentPage::setStartValues() {
 }
 
 void FragmentPage::setHitColumnWidths() {
-    StringGrid2->setColumnWidth(0, 80);
-    StringGrid2->setColumnWidth(1, 60);
-    // A formula of many elements is wider than the column's 200 pixels: the column takes
-    // the longest one among the first hits, and the list scrolls sideways to show it whole.
-    int width = StringGrid2->horizontalHeader()->defaultSectionSize();
+    // The list reaches as far right as the page leaves room for, so that the formulas show
+    // whole beside mass and deviation; it never ends before the 433 pixels of its layout.
+    const int right = std::max(kHitListRight, width() - 8);
+    StringGrid2->resize(right - StringGrid2->x(), StringGrid2->height());
+    const int viewport =
+        StringGrid2->width() - 2 * StringGrid2->frameWidth() -
+        StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid2);
+
+    // Columns 0 and 1 at least 80 and 60 pixels, wider where their texts need it; the
+    // formula column takes the longest formula among the first hits, at least its 200
+    // pixels, and the list scrolls sideways for longer ones. Where a typical formula would
+    // not show whole at first sight, the face steps down a pixel at a time, to 9 at least.
     const int rows = std::min(hits_->rowCount(), 2000);
-    for (int row = 0; row < rows; ++row) {
-        width = std::max(width, cellWidthFor(StringGrid2, hits_->text(2, row)));
+    QFont font = courierFont(8);
+    int pixels = QFontInfo(font).pixelSize();
+    int widths[3] = {};
+    int formula = 0;
+    for (;;) {
+        StringGrid2->setFont(font);
+        widths[0] = 80;
+        widths[1] = 60;
+        widths[2] = StringGrid2->horizontalHeader()->defaultSectionSize();
+        formula = 0;
+        for (int row = 0; row < rows; ++row) {
+            for (int c = 0; c < 2; ++c) {
+                widths[c] = std::max(widths[c], cellWidthFor(StringGrid2, hits_->text(c, row)));
+            }
+            // The trailing blanks need no room: ' C6  H12 O6 ' shows whole without its last.
+            QString text = hits_->text(2, row);
+            while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+            formula = std::max(formula, cellWidthFor(StringGrid2, text));
+        }
+        if (widths[0] + widths[1] + formula <= viewport || pixels <= 9) break;
+        font.setPixelSize(--pixels);
     }
-    StringGrid2->setColumnWidth(2, width);
+    widths[2] = std::max(widths[2], formula);
+    for (int c = 0; c < 3; ++c) StringGrid2->setColumnWidth(c, widths[c]);
+}
+
+void FragmentPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setHitColumnWidths();
 }
 
 void FragmentPage::PageControl1Enter() {
@@ -162,6 +210,9 @@ void FragmentPage::Edit11Change() {
     const Formelrechnung r = formelrechnen(pse_, toLatin1(Edit11->text()), Musterwahl::keines);
     exchange_.setFormel(r.formel.formel);
     emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
+    const std::string reason = unreadableReason(r.formel.formel);
+    FormelHinweis->setNotices(reason.empty() ? QStringList()
+                                             : QStringList{QString::fromStdString(reason)});
     // The search and its formulas read this composition (none after a rejected formula).
     g.fragmentformel = r.formel;
     if (!r.geprueft()) return;
@@ -182,20 +233,49 @@ void FragmentPage::TabSheet4Enter() {
     GeneratorState& g = generator_;
     g.zielmasse = exchange_.mittelmasse();
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
+    // The mass typed before has given way to the one offered.
+    massNotice_.clear();
+    showNotices();
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 6, 4)));
 }
+
+namespace {
+
+// The field's text when it holds a decimal comma (and so reads as 0), empty otherwise.
+QString commaText(const QLineEdit* field) {
+    return hasDecimalComma(toLatin1(field->text())) ? field->text().trimmed() : QString();
+}
+
+}  // namespace
 
 // A text that is not one number reads as 0, which the field then shows.
 void FragmentPage::Edit12Change() {
     GeneratorState& g = generator_;
+    massNotice_ = commaText(Edit12);
+    showNotices();
     g.zielmasse = readReal(toLatin1(Edit12->text())).value_or(0.0L);
     Edit12->setText(fromLatin1(formatFixed(g.zielmasse, 9, 3)));
 }
 
 void FragmentPage::Edit13Exit() {
     GeneratorState& g = generator_;
+    toleranceNotice_ = commaText(Edit13);
+    showNotices();
     g.toleranz = readReal(toLatin1(Edit13->text())).value_or(0.0L);
     Edit13->setText(fromLatin1(formatFixed(g.toleranz, 8, 3)));
+}
+
+// One line for both fields: "Masse „194,19“, Toleranz „0,05“ als 0 gelesen: …".
+void FragmentPage::showNotices() {
+    QStringList read;
+    if (!massNotice_.isEmpty()) read << QStringLiteral("Masse „%1“").arg(massNotice_);
+    if (!toleranceNotice_.isEmpty()) read << QStringLiteral("Toleranz „%1“").arg(toleranceNotice_);
+    if (read.isEmpty()) {
+        Hinweis->setNotices({});
+        return;
+    }
+    Hinweis->setNotices({read.join(QStringLiteral(", ")) +
+                         QStringLiteral(" als 0 gelesen: Zahlen mit Punkt statt Komma")});
 }
 
 void FragmentPage::Button5Click() {
@@ -221,11 +301,14 @@ void FragmentPage::Button5Click() {
         SearchProgressWindow progress(window(), progressDelayMs_);
         hits = kandidatensuche(g, g.fragmentformel, [&progress](double f) { return progress(f); });
     }
-    // A search stopped by the user shows no hits rather than those of the search before.
+    // A search stopped by the user shows no hits rather than those of the search before,
+    // and says so where they were.
     if (hits) {
+        SucheHinweis->setNotices({});
         ergebnisanzeigen(std::move(*hits));
     } else {
         hits_->clear();
+        SucheHinweis->setNotices({QStringLiteral("Suche abgebrochen")});
     }
 }
 

@@ -23,6 +23,7 @@ namespace molarix {
 class FixedCellGrid;
 class FocusWatcher;
 class HitListModel;
+class NoticeLabel;
 class PageExchange;
 
 class FragmentPage : public QWidget {
@@ -58,9 +59,13 @@ class FragmentPage : public QWidget {
   protected:
     // Leaving Edit12 and Edit13, the mouse pressed on the hit list and Return in it.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The hit list follows the page's width.
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void setHitColumnWidths();
+    // The notices of the fields: the formula's under it, the numbers' under theirs.
+    void showNotices();
 
     QLabel* Label18;
     QLineEdit* Edit11;
@@ -73,6 +78,11 @@ class FragmentPage : public QWidget {
     FixedCellGrid* StringGrid1;
     // The hits, one row each: mass, deviation, formula.
     QTableView* StringGrid2;
+    NoticeLabel* FormelHinweis;  // why the formula cannot be read as typed
+    NoticeLabel* Hinweis;        // a mass or tolerance typed with a decimal comma
+    NoticeLabel* SucheHinweis;   // in the hit list: a search that was stopped
+    QString massNotice_;         // the mass as typed with a decimal comma
+    QString toleranceNotice_;    // the tolerance as typed with a decimal comma
 
     const PseTabelle& pse_;
     GeneratorState& generator_;

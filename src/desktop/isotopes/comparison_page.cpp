@@ -1,5 +1,6 @@
 #include "desktop/isotopes/comparison_page.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,10 +25,16 @@
 #include "desktop/widgets/unselected_entry.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
+#include "engine/formula/formula_scanner.h"
 #include "engine/formula/molar_mass.h"
 #include "engine/isotopes/comparison_table.h"
 
 namespace molarix {
+
+namespace {
+// The smallest face a table is set in to fit its place: 9 pixels, about 7 points.
+constexpr int kLeastPixels = 9;
+}  // namespace
 
 ComparisonPage::ComparisonPage(const PseTabelle& pse, SpectrumState& spektrum,
                                PageExchange& exchange, QWidget* parent)
@@ -51,7 +58,7 @@ ComparisonPage::ComparisonPage(const PseTabelle& pse, SpectrumState& spektrum,
     StringGrid4->verticalHeader()->setMinimumSectionSize(12);
     StringGrid4->verticalHeader()->setDefaultSectionSize(12);
     StringGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid4->setFont(courierFont(6));
+    StringGrid4->setFont(courierFont(8));
     // Tab leaves the grid for the next control, as in every grid without cells to edit.
     StringGrid4->setTabKeyNavigation(false);
     // The grid copies what it shows. Its first row heads the columns although it is not a
@@ -107,20 +114,40 @@ ComparisonPage::~ComparisonPage() = default;
 
 void ComparisonPage::setGridColumns() {
     StringGrid4->setColumnCount(6);
-    int widths[6] = {28, 42, 36, 42, 36, 40};
-    // The sum of squares under the differences reaches five places before the point
-    // ("14190.35"), which the last column's 40 pixels cut in the fixed-pitch face here.
-    widths[5] = std::max(widths[5], cellWidthFor(StringGrid4, QStringLiteral("00000.00")));
+    const int given[6] = {28, 42, 36, 42, 36, 40};
+    // The widest text of each column: the headings, masses below 10000, abundances up to
+    // 100 and the sum of squares under the differences up to five places ("14190.35").
+    const QString widest[6] = {QStringLiteral("Exp."),  QStringLiteral("0000.0"),
+                               QStringLiteral("100.0"), QStringLiteral("0000.0"),
+                               QStringLiteral("100.0"), QStringLiteral("00000.00")};
+    // The table is read in the face of the other grids; where its six columns would not fit
+    // beside the scroll bar of a long table before the peak fields, the face steps down a
+    // pixel at a time, but never below a size that is still read without effort.
+    const int scrollBar =
+        StringGrid4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid4);
+    const int room = Edit3->x() - 2 - StringGrid4->x() - 2 * StringGrid4->frameWidth() - scrollBar;
+    QFont font = courierFont(8);
+    int pixels = QFontInfo(font).pixelSize();
+    int widths[6];
     int total = 0;
-    for (int c = 0; c < 6; ++c) {
-        StringGrid4->setColumnWidth(c, widths[c]);
-        total += widths[c];
+    for (;;) {
+        StringGrid4->setFont(font);
+        total = 0;
+        for (int c = 0; c < 6; ++c) {
+            widths[c] = std::max(given[c], cellWidthFor(StringGrid4, widest[c]));
+            total += widths[c];
+        }
+        if (total <= room || pixels <= kLeastPixels) break;
+        font.setPixelSize(--pixels);
     }
+    for (int c = 0; c < 6; ++c) StringGrid4->setColumnWidth(c, widths[c]);
+    // Rows as high as the face needs, never lower than the 12 pixels they had.
+    const int rowHeight = std::max(12, StringGrid4->fontMetrics().height() + 1);
+    StringGrid4->verticalHeader()->setMinimumSectionSize(rowHeight);
+    StringGrid4->verticalHeader()->setDefaultSectionSize(rowHeight);
     // The grid widens as little as it must to hold its columns beside the scroll bar of a
     // long table, so that no horizontal one hides the rows.
-    const int needed =
-        total + 2 * StringGrid4->frameWidth() +
-        StringGrid4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid4);
+    const int needed = total + 2 * StringGrid4->frameWidth() + scrollBar;
     if (needed > StringGrid4->width()) StringGrid4->resize(needed, StringGrid4->height());
 }
 
@@ -144,6 +171,8 @@ void ComparisonPage::vergleichen(const QString& text) {
     formelrechnen(r, pse_, toLatin1(text), Musterwahl::immer);
     exchange_.setFormel(r.formel.formel);
     emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
+    formulaNotice_ = QString::fromStdString(unreadableReason(r.formel.formel));
+    showNotices();
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
     // Beyond the pattern's limits the comparison goes on without it and says why, rather
@@ -151,6 +180,7 @@ void ComparisonPage::vergleichen(const QString& text) {
     if (r.musterfehler && !r.musterBegrenzt()) fail(r.musterfehler->c_str());
     showMissingData(missingData_, r.fehlende);
     align(r.peaktabelle);
+    if (plot_) plot_->setFormula(fromLatin1(r.formel.formel));
     if (r.musterBegrenzt()) {
         alignmentNotices_.prepend(QString::fromUtf8(r.musterfehler->c_str()));
         showNotices();
@@ -169,6 +199,7 @@ void ComparisonPage::vergleichen(const QString& text) {
 
 void ComparisonPage::alignWith(const Peaktabelle& peaks) {
     align(peaks);
+    if (plot_) plot_->setFormula(fromLatin1(exchange_.musterformel()));
     if (plot_) plot_->PaintBox1Paint();
 }
 
@@ -184,6 +215,7 @@ void ComparisonPage::align(const Peaktabelle& peaks) {
 
 void ComparisonPage::showNotices() {
     QStringList notices;
+    if (!formulaNotice_.isEmpty()) notices << formulaNotice_;
     if (!peakNotice_.isEmpty()) notices << peakNotice_;
     notices << alignmentNotices_;
     Hinweis->setNotices(notices);

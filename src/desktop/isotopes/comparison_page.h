@@ -98,6 +98,7 @@ class ComparisonPage : public QWidget {
     std::unique_ptr<Formelrechnung> rechnung_;
     QString peakNotice_;
     QStringList alignmentNotices_;
+    QString formulaNotice_;  // why the formula cannot be read as typed
 };
 
 }  // namespace molarix

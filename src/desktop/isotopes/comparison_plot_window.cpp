@@ -30,6 +30,10 @@ ComparisonPlotWindow::ComparisonPlotWindow(const SpectrumState& spektrum, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PaintBox1);
     PaintBox1->setProducer([&spektrum](int w, int h) { return comparisonPlot(spektrum, w, h); });
+    PaintBox1->setCaption([this, &spektrum](int w, int h) {
+        return PlotCaption{formula_, QStringLiteral("rot: beobachtet, blau: berechnet"),
+                           comparisonScale(spektrum, w, h)};
+    });
 }
 
 void ComparisonPlotWindow::PaintBox1Paint() {

@@ -17,6 +17,9 @@ class ComparisonPlotWindow : public QWidget {
 
     // Draws the plot now; the pages call it right after every alignment.
     void PaintBox1Paint();
+    // The formula of the calculated pattern, the title of the pictures that leave the
+    // program.
+    void setFormula(const QString& formula) { formula_ = formula; }
 
     // Shows the window beside a page under its caption. The window never takes the focus
     // from the page's window.
@@ -27,6 +30,7 @@ class ComparisonPlotWindow : public QWidget {
 
   private:
     QPointer<QWidget> pageWindow_;  // the window of the page that showed it last
+    QString formula_;
 
     // The drawing area, filling the client area.
     PaintBox* PaintBox1;

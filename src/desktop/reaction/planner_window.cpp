@@ -222,7 +222,13 @@ void PlannerWindow::StringGrid1KeyDown(int key, Qt::KeyboardModifiers) {
         const int row = ranges.isEmpty() ? StringGrid1->currentRow() : ranges[0].topRow();
         StringGrid1SelectCell();
         if (row >= kUeberschuss && row <= kKonz && Ansatz::contains(col)) {
-            werteintragen(state_, col, row, readRealStrict(toLatin1(cell(StringGrid1, col, row))));
+            const QString text = cell(StringGrid1, col, row);
+            werteintragen(state_, col, row, readRealStrict(toLatin1(text)));
+            emit valueNotice(
+                hasDecimalComma(toLatin1(text))
+                    ? QStringLiteral("Planer: „%1“ nicht übernommen, Zahlen mit Punkt statt Komma")
+                          .arg(text.trimmed())
+                    : QString());
         }
         Update();  // also puts the stored value back over a text that did not convert
     }

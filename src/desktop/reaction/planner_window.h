@@ -42,6 +42,9 @@ class PlannerWindow : public QWidget {
     void pageWanted();
     // A cell was selected: aktpos holds its column now.
     void positionChosen(int column);
+    // A value typed into the grid that was not taken for a reason the user can put right
+    // (a decimal comma); empty once a value is taken again.
+    void valueNotice(const QString& notice);
 
   protected:
     void showEvent(QShowEvent* event) override;

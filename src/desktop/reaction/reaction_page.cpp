@@ -111,6 +111,11 @@ void ReactionPage::setPlanner(PlannerWindow* planner) {
         window()->raise();
         window()->activateWindow();
     });
+    // The planner sits beside this page: what it could not take is said here.
+    connect(planner_, &PlannerWindow::valueNotice, this, [this](const QString& notice) {
+        plannerNotice_ = notice;
+        showLineNotices();
+    });
 }
 
 void ReactionPage::showPlanner() {
@@ -137,6 +142,10 @@ void ReactionPage::showLineNotices() {
                        .arg(text.mid(limit));
     }
     if (!batchNotice_.isEmpty()) notices << batchNotice_;
+    for (const QString& n : yieldNotices_) {
+        if (!n.isEmpty()) notices << n;
+    }
+    if (!plannerNotice_.isEmpty()) notices << plannerNotice_;
     Hinweis->setNotices(notices);
 }
 
@@ -258,6 +267,17 @@ void ReactionPage::yield5Change() {
 void ReactionPage::yieldChange(int n, QLineEdit* field) {
     ReactionState& r = reaktion_;
     const std::optional<long double> value = readRealStrict(toLatin1(field->text()));
+    // A decimal comma keeps the yield read from the text before it ("0" of "0,85").
+    const QString notice =
+        hasDecimalComma(toLatin1(field->text()))
+            ? QStringLiteral("Ausbeute Stufe %1 „%2“: Zahlen mit Punkt statt Komma; es gilt %3")
+                  .arg(n - 1)
+                  .arg(field->text().trimmed(), fromLatin1(formatFixed(r.ausbeute[n], 0, 3)))
+            : QString();
+    if (notice != yieldNotices_[static_cast<std::size_t>(n)]) {
+        yieldNotices_[static_cast<std::size_t>(n)] = notice;
+        showLineNotices();
+    }
     if (!value) return;
     r.ausbeute[n] = *value;
     // Without an educts line there has been no evaluation to rescale.

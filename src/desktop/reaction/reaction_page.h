@@ -4,6 +4,7 @@
 // window, and F6 there brings it back.
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "engine/elements/element_table.h"
@@ -98,6 +99,9 @@ class ReactionPage : public QWidget {
     PageExchange& exchange_;
     PlannerWindow* planner_ = nullptr;
     QString batchNotice_;  // the pieces the last evaluation left out; empty when none
+    // A yield (index 2 to 5) or a planner value typed with a decimal comma.
+    std::array<QString, 6> yieldNotices_;
+    QString plannerNotice_;
 };
 
 }  // namespace molarix

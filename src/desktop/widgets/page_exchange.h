@@ -25,6 +25,11 @@ class PageExchange : public QObject {
     const std::string& formel() const { return formel_; }
     void setFormel(std::string latin1) { formel_ = std::move(latin1); }
 
+    // The formula of the pattern that patternChanged hands over (Latin-1): the title of the
+    // plot window's pictures.
+    const std::string& musterformel() const { return musterformel_; }
+    void setMusterformel(std::string latin1) { musterformel_ = std::move(latin1); }
+
     // The abundance-weighted mean mass of the observed spectrum as last aligned: the
     // target mass the "&Fragment" page offers when the user enters it.
     Real48 mittelmasse() const { return mittelmasse_; }
@@ -45,6 +50,7 @@ class PageExchange : public QObject {
 
   private:
     std::string formel_;
+    std::string musterformel_;
     Real48 mittelmasse_;
 };
 

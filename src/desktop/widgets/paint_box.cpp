@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -21,8 +22,11 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include "desktop/widgets/molarix_application.h"
+#include "desktop/widgets/ui_fonts.h"
+#include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
 #include "engine/elements/element_table.h"
 
@@ -64,6 +68,27 @@ void writeFile(const QString& fileName, const QByteArray& bytes) {
         ::unlink(path.constData());
         throw RunError(fileErrorMessage(error));
     }
+}
+
+// The captions' face, sized in pixels so that it keeps its size on a picture of any density.
+QFont captionFont() {
+    QFont f = sansFont();
+    f.setPixelSize(11);
+    return f;
+}
+
+// A mass under its bar: "101" for a whole one, "180.063" otherwise.
+QString massLabel(long double m) {
+    if (m == std::floor(m)) return QString::fromStdString(formatFixed(m, 0, 0));
+    return QString::fromStdString(formatFixed(m, 0, 3));
+}
+
+constexpr int kGap = 6;   // between the plot, the labels and the picture's edge
+constexpr int kTick = 4;  // the scale's ticks
+const int kPercents[] = {0, 25, 50, 75, 100};
+
+bool hasScale(const PlotCaption& c) {
+    return !c.scale.marks.empty() && c.scale.fullHeight > 0;
 }
 
 }  // namespace
@@ -157,6 +182,137 @@ QImage PaintBox::picture(qreal ratio) const {
     return image;
 }
 
+PaintBox::Framing PaintBox::framing() const {
+    Framing f;
+    f.size = size();
+    if (!caption_) return f;
+    f.caption = caption_(width(), height());
+    const QFontMetrics fm(captionFont());
+    const int line = fm.height();
+    int top = kGap;
+    int titleWidth = 0;
+    for (const QString& t : {f.caption.title, f.caption.key}) {
+        if (t.isEmpty()) continue;
+        top += line;
+        titleWidth = std::max(titleWidth, fm.horizontalAdvance(t));
+    }
+    int left = kGap;
+    int bottom = kGap;
+    if (hasScale(f.caption)) {
+        // The scale's title (turned upright), its numbers and ticks on the left; the masses
+        // (turned upright) and their title below.
+        left += line + kGap + fm.horizontalAdvance(QStringLiteral("100")) + 2 + kTick;
+        int widest = 0;
+        for (const PlotScale::Mark& m : f.caption.scale.marks) {
+            widest = std::max(widest, fm.horizontalAdvance(massLabel(m.masse)));
+        }
+        bottom += widest + kGap + line + kGap;
+    }
+    f.plot = QPoint(left, top + kGap);
+    f.size = QSize(std::max(left + width() + kGap, titleWidth + 2 * kGap),
+                   f.plot.y() + height() + bottom);
+    return f;
+}
+
+void PaintBox::paintFramed(QPainter& painter, const Framing& f) const {
+    painter.fillRect(QRect(QPoint(0, 0), f.size), Qt::white);
+    painter.save();
+    painter.translate(f.plot);
+    painter.setClipRect(QRect(QPoint(0, 0), size()));
+    paintPlot(painter, size());
+    painter.restore();
+    if (!caption_) return;
+
+    const PlotCaption& c = f.caption;
+    painter.setFont(captionFont());
+    painter.setPen(Qt::black);
+    const QFontMetrics fm(captionFont());
+    const int line = fm.height();
+    int y = kGap;
+    for (const QString& t : {c.title, c.key}) {
+        if (t.isEmpty()) continue;
+        painter.drawText(QRect(0, y, f.size.width(), line), Qt::AlignCenter, t);
+        y += line;
+    }
+    if (!hasScale(c)) return;
+
+    // The relative abundance: a tick and its number every 25 % of a full bar.
+    const int axisX = f.plot.x() - 2;
+    const int foot = f.plot.y() + c.scale.baseline;
+    const int full = foot - c.scale.fullHeight;
+    painter.drawLine(axisX, foot, axisX, full);
+    const int numberWidth = fm.horizontalAdvance(QStringLiteral("100"));
+    for (int percent : kPercents) {
+        const int ty = foot - static_cast<int>(std::lround(c.scale.fullHeight * percent / 100.0));
+        painter.drawLine(axisX - kTick, ty, axisX, ty);
+        painter.drawText(QRect(axisX - kTick - 2 - numberWidth, ty - line / 2, numberWidth, line),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(percent));
+    }
+    const QString abundance = QStringLiteral("rel. Häufigkeit (%)");
+    const int titleLength = fm.horizontalAdvance(abundance);
+    painter.save();
+    painter.translate(kGap, (foot + full) / 2);
+    painter.rotate(-90);
+    painter.drawText(QRect(-titleLength / 2, 0, titleLength, line), Qt::AlignCenter, abundance);
+    painter.restore();
+
+    // The masses, upright under their bars; a label that would run into the one before it
+    // is left out.
+    const int labelTop = f.plot.y() + height() + kGap;
+    int widest = 0;
+    for (const PlotScale::Mark& m : c.scale.marks) {
+        widest = std::max(widest, fm.horizontalAdvance(massLabel(m.masse)));
+    }
+    int lastX = 0;
+    bool first = true;
+    for (const PlotScale::Mark& m : c.scale.marks) {
+        const int x = f.plot.x() + m.x;
+        if (m.masse <= 0 || m.x < 0 || m.x >= width() || (!first && x - lastX < line)) continue;
+        painter.save();
+        painter.translate(x - line / 2, labelTop);
+        painter.rotate(-90);
+        painter.drawText(QRect(-widest, 0, widest, line), Qt::AlignRight | Qt::AlignVCenter,
+                         massLabel(m.masse));
+        painter.restore();
+        lastX = x;
+        first = false;
+    }
+    painter.drawText(QRect(f.plot.x(), labelTop + widest + kGap, width(), line), Qt::AlignCenter,
+                     QStringLiteral("Masse"));
+}
+
+QImage PaintBox::exportedPicture(qreal ratio) const {
+    if (!caption_) return picture(ratio);
+    const Framing f = framing();
+    QImage image(f.size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const int dotsPerMetre = qRound(kScreenDpi * ratio / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    QPainter painter(&image);
+    paintFramed(painter, f);
+    return image;
+}
+
+QByteArray PaintBox::exportedSvg() const {
+    if (!caption_) return svg();
+    const Framing f = framing();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(f.size);
+    generator.setViewBox(QRect(QPoint(0, 0), f.size));
+    generator.setResolution(static_cast<int>(kScreenDpi));
+    generator.setTitle(QStringLiteral("Molarix"));
+    generator.setDescription(f.caption.title.isEmpty() ? window()->windowTitle() : f.caption.title);
+    {
+        QPainter painter(&generator);
+        paintFramed(painter, f);
+    }
+    return buffer.data();
+}
+
 QByteArray PaintBox::svg() const {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -177,20 +333,20 @@ QByteArray PaintBox::svg() const {
 void PaintBox::saveImage(const QString& fileName) const {
     QByteArray bytes;
     if (isSvgName(fileName)) {
-        bytes = svg();
+        bytes = exportedSvg();
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "png");
-        writer.write(picture(devicePixelRatioF()));
+        writer.write(exportedPicture(devicePixelRatioF()));
     }
     writeFile(fileName, bytes);
 }
 
 void PaintBox::copyImage() const {
     auto* data = new QMimeData;
-    data->setImageData(picture(devicePixelRatioF()));
-    data->setData(QStringLiteral("image/svg+xml"), svg());
+    data->setImageData(exportedPicture(devicePixelRatioF()));
+    data->setData(QStringLiteral("image/svg+xml"), exportedSvg());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -172,6 +172,18 @@ std::int64_t readInteger(std::string_view text) {
     return negative ? -n : n;
 }
 
+bool hasDecimalComma(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) {
+        return false;
+    }
+    std::string point(text);
+    point[comma] = '.';
+    // Blanks around the number count for nothing, as in the masked and padded fields.
+    while (!point.empty() && point.back() == ' ') point.pop_back();
+    return readRealStrict(point).has_value();
+}
+
 std::optional<long double> readReal(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;

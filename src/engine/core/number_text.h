@@ -44,6 +44,11 @@ std::optional<long double> readReal(std::string_view text);
 // "0.9" -> 0.9, "" -> nullopt, "0." -> nullopt, "1.5 " -> nullopt.
 std::optional<long double> readRealStrict(std::string_view text);
 
+// A decimal comma: the text holds a ',' and would read as one number with '.' in its place
+// ("0,85", " 194,19"); the fields that read numbers read it as something else, and the
+// pages say so beside the field. "1,5,2", "abc," and "1.5" are none.
+bool hasDecimalComma(std::string_view text);
+
 // The strict integer reading: leading blanks, an optional sign and digits, nothing after
 // them, within the 32-bit range: " 3" -> 3, "-2" -> -2, "3 " / "" / "abc" -> nullopt.
 std::optional<std::int32_t> readIntegerStrict(std::string_view text);

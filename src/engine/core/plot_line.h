@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 namespace molarix {
 
@@ -26,6 +27,19 @@ struct PlotLine {
     Rgb colour;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool operator==(const PlotLine&) const = default;
+};
+
+// Where a plot's bars stand, for the labels that a picture leaving the program puts around
+// the plot: the foot of the bars, the pixels of a 100 % bar, and each bar's x with the mass
+// it stands for. Empty marks for a plot without bars.
+struct PlotScale {
+    struct Mark {
+        int x = 0;
+        long double masse = 0;
+    };
+    int baseline = 0;
+    int fullHeight = 0;
+    std::vector<Mark> marks;
 };
 
 // "red (26,151)-(26,30)": readable in test failures.

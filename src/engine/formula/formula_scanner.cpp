@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/number_text.h"
+#include "engine/core/text8.h"
 
 namespace molarix {
 
@@ -39,6 +40,34 @@ std::int32_t countWhole(const std::string& countText) {
 }
 
 }  // namespace
+
+std::string unreadableReason(std::string_view formel) {
+    auto isBracket = [](char c) {
+        return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+    };
+    for (std::size_t i = 0; i < formel.size(); ++i) {
+        const char c = formel[i];
+        if (isBracket(c)) {
+            return "Klammern werden nicht gelesen: C4H6O3 statt (CH3CO)2O";
+        }
+        if (i == 0 && !isUpper(c)) {
+            if (isCountChar(c)) {
+                return "Eine Formel beginnt mit einem Elementsymbol; eine Zahl davor wird "
+                       "nicht gelesen";
+            }
+            if (isLower(c))
+                return "Elementsymbole beginnen mit einem Großbuchstaben: H2O, nicht h2o";
+            return "Eine Formel beginnt mit einem Elementsymbol";
+        }
+        if (c == ',') return "Anzahlen mit Punkt statt Komma: C1.5, nicht C1,5";
+        if (c == ' ') return "Ein Leerzeichen gehört zu keinem Elementsymbol";
+        if (!isUpper(c) && !isLower(c) && !isCountChar(c)) {
+            return "Das Zeichen „" + latin1ToUtf8(std::string_view(&formel[i], 1)) +
+                   "“ gehört zu keinem Elementsymbol";
+        }
+    }
+    return {};
+}
 
 void setFormula(FormulaState& state, std::string_view text) {
     state.formel = std::string(text.substr(0, kMaxFormulaLength));

@@ -60,6 +60,12 @@ struct CheckResult {
 // not begin with an upper-case letter.
 CheckResult formelpruefen(const FormulaState& state);
 
+// Why the scanner cannot read the formula as typed, where the check has no caret for it: a
+// sentence for the line under the formula field, empty when every character takes part in
+// a symbol or a count. "h2o", "2H2O", "(CH3CO)2O", "C1,5" and "C6H5-CH3" each get one; the
+// first thing found from the left is named. Latin-1 in, UTF-8 out.
+std::string unreadableReason(std::string_view formel);
+
 // Cuts formel into pieces and entries, sets dezimalformel and looks the symbols up.
 void formelzerlegen(FormulaState& state, const PseTabelle& pse);
 

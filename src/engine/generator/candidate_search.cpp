@@ -197,11 +197,16 @@ class Walk {
             return l.x != r.x ? l.x < r.x : l.y < r.y;
         });
         for (const PairMass& pm : found_) {
+            // A wide window holds millions of pairs: each counts as a step of the walk,
+            // so that the progress moves while they are worked through.
+            tick();
+            if (cancelled_) return;
             const long double ma = extend(a, pm.x, m);
             if (!(ma < bound_)) continue;
             const long double mb = extend(b, pm.y, ma);
             if (!(mb < bound_) || !trefferfiltern(mb, z_, tol_)) continue;
             counts_[a] = pm.x;
+            keepPrefix(a, ma);
             emit(pm.y);
         }
     }
@@ -239,6 +244,7 @@ class Walk {
         for (; u <= hi_[h]; ++u) {
             const long double m = extend(h, u, prefix);
             if (!(m < bound_) || !trefferfiltern(m, z_, tol_)) break;
+            tick();
             emit(u);
         }
     }
@@ -253,7 +259,8 @@ class Walk {
         for (int h = 1; h <= slots_; ++h) out_.anzahlen.push_back(counts_[h]);
     }
 
-    // Asks progress every 16384 steps of the walk; the steps themselves only count.
+    // Asks progress every 16384 steps of the walk: a count tried, a pair looked at, a hit
+    // found, so that the calls follow the work done; the steps themselves only count.
     void tick() {
         if (--untilReport_ == 0) [[unlikely]]
             report();

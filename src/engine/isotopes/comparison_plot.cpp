@@ -33,4 +33,20 @@ std::vector<PlotLine> comparisonPlot(const SpectrumState& s, int width, int heig
     return lines;
 }
 
+PlotScale comparisonScale(const SpectrumState& s, int width, int height) {
+    PlotScale scale;
+    const int n = s.vergleichzeilen;
+    if (n <= 0) return scale;
+    const int plotHeight = height - 80;
+    const int slot = (width - 10) / (n + 1);
+    scale.baseline = plotHeight + 40;
+    scale.fullHeight = plotHeight;
+    for (int i = 1; i <= n; ++i) {
+        const long double exp = s.vergleichexp[i].masse;
+        scale.marks.push_back({(i - 1) * slot + 10 + slot / 2,
+                               exp > 0 ? exp : static_cast<long double>(s.vergleichsim[i].masse)});
+    }
+    return scale;
+}
+
 }  // namespace molarix

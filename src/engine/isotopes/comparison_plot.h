@@ -16,4 +16,8 @@ namespace molarix {
 // on the baseline y = 576, and a bar of 100 % rises 536 pixels.
 std::vector<PlotLine> comparisonPlot(const SpectrumState& s, int width, int height);
 
+// The scale of that plot: the baseline, the 100-percent height and each row's tick, with
+// the row's mass (the observed one, the calculated one where none was observed).
+PlotScale comparisonScale(const SpectrumState& s, int width, int height);
+
 }  // namespace molarix

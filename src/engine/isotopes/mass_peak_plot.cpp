@@ -6,9 +6,11 @@
 
 namespace molarix {
 
-std::vector<PlotLine> massPeakPlot(const Peaktabelle& peaktabelle, int left, int top, int width,
-                                   int height) {
-    (void)height;  // the bar height is taken from the width
+namespace {
+
+// The plot and its scale from one reckoning, so that the labels stand where the bars do.
+std::vector<PlotLine> reckon(const Peaktabelle& peaktabelle, int left, int top, int width,
+                             PlotScale* scale) {
     std::vector<PlotLine> lines;
     Real48 minM(10000.0L), maxM;
     const int n = peakCount(peaktabelle);
@@ -25,6 +27,10 @@ std::vector<PlotLine> massPeakPlot(const Peaktabelle& peaktabelle, int left, int
     const int room = width - left - 20;
     const int step = truncPixels(static_cast<long double>(room) / span);
     const int yb = top + s + 30;
+    if (scale) {
+        scale->baseline = yb;
+        scale->fullHeight = s;
+    }
 
     // One x position per peak, as many as the table holds.
     std::vector<int> xs(static_cast<std::size_t>(n));
@@ -35,11 +41,27 @@ std::vector<PlotLine> massPeakPlot(const Peaktabelle& peaktabelle, int left, int
         const int x = truncPixels(r) + step / 2;
         const int yt = yb - truncPixels(p.haeufigkeit * 0.01L * s);
         xs[static_cast<std::size_t>(i - 1)] = x;
+        if (scale) scale->marks.push_back({x, static_cast<long double>(p.masse)});
         lines.push_back({kRed, x, yb, x, yt});
     }
     for (int x : xs) lines.push_back({kGreen, x, top + s + 40, x, top + s + 33});
     lines.push_back({kGreen, xs.front(), top + s + 33, xs.back(), top + s + 33});
     return lines;
+}
+
+}  // namespace
+
+std::vector<PlotLine> massPeakPlot(const Peaktabelle& peaktabelle, int left, int top, int width,
+                                   int height) {
+    (void)height;  // the bar height is taken from the width
+    return reckon(peaktabelle, left, top, width, nullptr);
+}
+
+PlotScale massPeakScale(const Peaktabelle& peaktabelle, int left, int top, int width, int height) {
+    (void)height;
+    PlotScale scale;
+    reckon(peaktabelle, left, top, width, &scale);
+    return scale;
 }
 
 }  // namespace molarix

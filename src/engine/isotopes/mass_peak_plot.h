@@ -17,4 +17,7 @@ namespace molarix {
 std::vector<PlotLine> massPeakPlot(const Peaktabelle& peaktabelle, int left, int top, int width,
                                    int height);
 
+// The scale of that plot: the baseline, the 100-percent height and each peak's bar.
+PlotScale massPeakScale(const Peaktabelle& peaktabelle, int left, int top, int width, int height);
+
 }  // namespace molarix

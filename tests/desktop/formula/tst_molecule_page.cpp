@@ -189,6 +189,55 @@ class MoleculePageTest : public QObject {
         QVERIFY(allWhite(paintedImage(p.ShowMassPeak)));
     }
 
+    // A formula the check lets pass but the scanner cannot read says why under the field,
+    // here and on "&Vergleich"; the notice goes once the formula reads.
+    void unreadableFormulaIsExplained_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("brackets") << "(CH3CO)2O"
+                                  << "Klammern";
+        QTest::newRow("small letter first") << "h2o"
+                                            << "Großbuchstaben";
+        QTest::newRow("count first") << "2H2O"
+                                     << "Zahl davor";
+        QTest::newRow("comma in a count") << "C1,5H4"
+                                          << "Punkt statt Komma";
+        QTest::newRow("readable") << "C2H5OH"
+                                  << "";
+        QTest::newRow("caret instead") << "H2o"
+                                       << "";
+    }
+    void unreadableFormulaIsExplained() {
+        QFETCH(QString, formula);
+        QFETCH(QString, says);
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        MoleculeView p(f.Molekel);
+        auto* notice = p.page->findChild<QLabel*>(QStringLiteral("Hinweis"));
+        QVERIFY(notice);
+        QVERIFY(enterPage(f, p.page, p.Edit1));
+        QTest::keyClicks(p.Edit1, formula);
+        QCOMPARE(notice->isVisible(), !says.isEmpty());
+        QVERIFY2(notice->text().contains(says), qPrintable(notice->text()));
+        // Shown whole within the page, below the marker line's carets.
+        QVERIFY(p.page->rect().contains(notice->geometry()));
+        QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->width());
+
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
+        QCOMPARE(v.Edit2->text(), formula);
+        QCOMPARE(v.Hinweis->isVisible(), !says.isEmpty());
+        QVERIFY2(v.Hinweis->text().contains(says), qPrintable(v.Hinweis->text()));
+        v.Edit2->setText(QStringLiteral("H2O"));
+        QVERIFY(!v.Hinweis->isVisible());
+
+        QVERIFY(enterPage(f, p.page, p.Edit1));
+        QCOMPARE(p.Edit1->text(), QStringLiteral("H2O"));
+        QVERIFY(!notice->isVisible());
+    }
+
     // Going back into the formula with Shift+Tab selects nothing: typing goes on at the
     // end of the formula.
     void formulaIsNotSelectedOnEntry() {

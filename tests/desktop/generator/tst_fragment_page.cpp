@@ -1,6 +1,7 @@
 // The "&Fragment" page driven as a user does: the formula and its ranges grid, target
 // mass and tolerance, "&Rechne" and the hit list, a click on a hit, a long search stopped.
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -126,6 +127,46 @@ class FragmentPageTest : public QObject {
         QCOMPARE(p.Edit13->text(), QStringLiteral("0.2500"));
     }
 
+    // A mass or tolerance typed with a decimal comma reads as 0, as before, and the line
+    // under the fields says so until a number with a point is typed; a formula the scanner
+    // cannot read says why under the formula.
+    void decimalCommaAndUnreadableFormulaAreSaid() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        FragmentView p(f.TabSheet4);
+        auto* notice = p.page->findChild<QLabel*>(QStringLiteral("Hinweis"));
+        auto* formulaNotice = p.page->findChild<QLabel*>(QStringLiteral("FormelHinweis"));
+        QVERIFY(notice && formulaNotice);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
+        QVERIFY(!notice->isVisible());
+
+        typeAndLeave(p.Edit12, "194,19");
+        QCOMPARE(p.Edit12->text(), QStringLiteral("    0.000"));
+        QCOMPARE(static_cast<long double>(f.TabSheet4->generator().zielmasse), 0.0L);
+        typeAndLeave(p.Edit13, "0,05");
+        QCOMPARE(p.Edit13->text(), QStringLiteral("   0.000"));
+        QCOMPARE(static_cast<long double>(f.TabSheet4->generator().toleranz), 0.0L);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Masse „194,19“, Toleranz „0,05“ als 0 gelesen: "
+                                                "Zahlen mit Punkt statt Komma"));
+        QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->width());
+        typeAndLeave(p.Edit12, "194.19");
+        QCOMPARE(p.Edit12->text(), QStringLiteral("  194.190"));
+        QCOMPARE(notice->text(),
+                 QStringLiteral("Toleranz „0,05“ als 0 gelesen: Zahlen mit Punkt statt Komma"));
+        typeAndLeave(p.Edit13, "0.05");
+        QVERIFY(!notice->isVisible());
+
+        QTest::keyClicks(p.Edit11, "h2o");
+        QVERIFY(formulaNotice->isVisible());
+        QVERIFY(formulaNotice->text().contains(QStringLiteral("Großbuchstaben")));
+        p.Edit11->clear();
+        QTest::keyClicks(p.Edit11, "H2O");
+        QVERIFY(!formulaNotice->isVisible());
+    }
+
     void startWithoutDataFileShowsToleranceZero() {
         WorkFolder folder;
         auto w = createWindows();
@@ -153,9 +194,13 @@ class FragmentPageTest : public QObject {
         // 12.011 + 4 * 1.008 = 16.043; C1H3 (15.035) and C1H5 (17.051) are about 1 away.
         QCOMPARE(p->hitList()->rowCount(), 1);
         QCOMPARE(hitRow(p, 0), (QStringList{"   16.043 : ", " 0.04 : ", " C1  H4 "}));
-        QCOMPARE(p.StringGrid2->columnWidth(0), 80);
-        QCOMPARE(p.StringGrid2->columnWidth(1), 60);
-        QCOMPARE(p.StringGrid2->columnWidth(2), 200);
+        // At least 80, 60 and 200 pixels, and wide enough for the texts in the list's face.
+        const int least[] = {80, 60, 200};
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(p.StringGrid2->columnWidth(c) >= least[c]);
+            QVERIFY(p.StringGrid2->fontMetrics().horizontalAdvance(hitRow(p, 0)[c]) <
+                    p.StringGrid2->columnWidth(c));
+        }
 
         typeAndLeave(p.Edit12, "16.002");
         typeAndLeave(p.Edit13, "1.1");
@@ -182,6 +227,38 @@ class FragmentPageTest : public QObject {
         QTest::mouseClick(p.Button5, Qt::LeftButton);
         QCOMPARE(p->hitList()->rowCount(), 0);
         QVERIFY(shownErrors().isEmpty());
+    }
+
+    // The formulas of a search of three elements show whole at first sight, beside their
+    // masses and deviations, in a face no smaller than 9 pixels, the list within the page.
+    void typicalFormulasShowWholeAtFirstSight() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        FragmentView p(f.TabSheet4);
+        QVERIFY(enterPage(f, p.page, p.Edit11));
+        QTest::keyClicks(p.Edit11, "C6H12O6");
+        for (int row = 1; row <= 3; ++row) setRange(p, row, "0", "20");
+        typeAndLeave(p.Edit12, "180.16");
+        typeAndLeave(p.Edit13, "0.02");
+        QTest::mouseClick(p.Button5, Qt::LeftButton);
+        QTableView* list = p.StringGrid2;
+        QVERIFY(p->hitList()->rowCount() > 0);
+        QVERIFY(QFontInfo(list->font()).pixelSize() >= 9);
+        QVERIFY(p.page->rect().contains(list->geometry()));
+        bool glucose = false;
+        for (int row = 0; row < p->hitList()->rowCount(); ++row) {
+            const QStringList texts = hitRow(p, row);
+            glucose = glucose || texts[2] == QStringLiteral(" C6  H12 O6 ");
+            for (int c = 0; c < 3; ++c) {
+                QVERIFY2(list->columnViewportPosition(c) +
+                                 list->fontMetrics().horizontalAdvance(texts[c].trimmed()) <
+                             list->viewport()->width(),
+                         qPrintable(texts[c]));
+            }
+        }
+        QVERIFY(glucose);
     }
 
     // Pressing the mouse on a hit hands its formula without blanks to the comparison and
@@ -423,6 +500,20 @@ class FragmentPageTest : public QObject {
         QCOMPARE(hitRow(p, 0), (QStringList{"", "", ""}));
         QVERIFY(!f->findChild<QProgressDialog*>());
         QVERIFY(shownErrors().isEmpty());
+        // Where the hits were, the list says that the search was stopped, until a search
+        // lists hits again.
+        auto* stopped = p.StringGrid2->findChild<QLabel*>(QStringLiteral("SucheHinweis"));
+        QVERIFY(stopped);
+        QVERIFY(stopped->isVisible());
+        QCOMPARE(stopped->text(), QStringLiteral("Suche abgebrochen"));
+        QVERIFY(p.StringGrid2->viewport()->rect().contains(stopped->geometry()));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form));
+        p.Edit11->setText(QStringLiteral("CH4"));
+        typeAndLeave(p.Edit12, "16");
+        QTest::mouseClick(p.Button5, Qt::LeftButton);
+        QVERIFY(p->hitList()->rowCount() > 0);
+        QVERIFY(!stopped->isVisible());
     }
 
     // The page control taking the focus sets the hit list's column widths.

@@ -1,12 +1,14 @@
 // The "&Vergleich" page and the plot window driven as a user does: the formula, adding and
 // removing observed peaks with the keyboard and the buttons, the table, the plot.
 
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <cmath>
 
@@ -65,6 +67,43 @@ class ComparisonPageTest : public QObject {
         QCOMPARE(cell(g, 5, 4), QString::number(10000 + second * second, 'f', 2).rightJustified(7));
         QCOMPARE(g->rowCount(), 22);
         for (int c = 0; c < 6; ++c) QCOMPARE(cell(g, c, 5), QString());
+    }
+
+    // The table is set larger than the 8 pixels of its layout's face, and every text of a
+    // filled table shows whole, all six columns in view beside the scroll bar of a long
+    // table and clear of the peak fields.
+    void tableShowsWholeAtALegibleSize() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        ComparisonView v(f.TabSheet1);
+        QVERIFY(enterPage(f, v.page, v.Edit2));
+        QTest::keyClicks(v.Edit2, "Br2");
+        for (auto [mass, abundance] : {std::pair{"158", "51.4"}, std::pair{"160", "100"},
+                                       std::pair{"162", "48.7"}, std::pair{"9999", "100"}}) {
+            v.Edit3->setText(QString::fromLatin1(mass));
+            v.Edit4->setText(QString::fromLatin1(abundance));
+            v->Button3Click();
+        }
+        QTableWidget* g = v.StringGrid4;
+        QVERIFY(QFontInfo(g->font()).pixelSize() >= 9);
+        QVERIFY(g->rowHeight(1) > g->fontMetrics().height());
+        QVERIFY(g->geometry().right() < v.Edit3->x());
+        int columns = 0;
+        for (int c = 0; c < 6; ++c) columns += g->columnWidth(c);
+        const int scrollBar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        QVERIFY(columns + scrollBar + 2 * g->frameWidth() <= g->width());
+        int filled = 0;
+        for (int r = 0; r < g->rowCount(); ++r) {
+            for (int c = 0; c < 6; ++c) {
+                const QString text = cell(g, c, r);
+                filled += !text.trimmed().isEmpty();
+                QVERIFY2(g->fontMetrics().horizontalAdvance(text) < g->columnWidth(c),
+                         qPrintable(QStringLiteral("%1 in column %2").arg(text).arg(c)));
+            }
+        }
+        QVERIFY(filled > 30);
     }
 
     // Mass, Enter, abundance, Enter adds the peak: its line, empty fields, the focus back

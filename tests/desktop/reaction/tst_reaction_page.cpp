@@ -452,6 +452,40 @@ class ReactionPageTest : public QObject {
         QVERIFY(shownErrors().isEmpty());
     }
 
+    // A decimal comma leaves the values as they were read, and the notice under the lines
+    // says so, for a yield and for a value of the planner, until a number is taken again.
+    void decimalCommaIsSaid() {
+        auto* notice = test::control<QLabel>(p_->page, "Hinweis");
+        enterPage();
+        enterLine(p_->Edit5, "H2");
+        enterLine(p_->Edit6, "O2");
+        typeCell(1, 4, "2.016");
+        press(Qt::Key_Return);
+        QVERIFY(!notice->isVisible());
+
+        typeInto(p_->yield2, "0,85");
+        QCOMPARE(yield(2), 0.0);  // read at "0", before the comma
+        QCOMPARE(g(2, 4), QStringLiteral("   0.000"));
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Ausbeute Stufe 1 „0,85“: Zahlen mit Punkt statt "
+                                                "Komma; es gilt 0.000"));
+        typeInto(p_->yield2, "0.85");
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(g(2, 4), QStringLiteral("  27.198"));  // 31.998 * 0.85 = 27.1983
+
+        typeCell(1, 4, "5,5");
+        press(Qt::Key_Return);
+        QCOMPARE(g(1, 4), QStringLiteral("   2.016"));
+        QCOMPARE(einwaage(1), Real48(2.016L).toDouble());
+        QCOMPARE(notice->text(),
+                 QStringLiteral("Planer: „5,5“ nicht übernommen, Zahlen mit Punkt statt Komma"));
+        typeCell(1, 4, "5.5");
+        press(Qt::Key_Return);
+        QCOMPARE(g(1, 4), QStringLiteral("   5.500"));
+        QVERIFY(!notice->isVisible());
+        QVERIFY(shownErrors().isEmpty());
+    }
+
     void zeroFactorAtTheAnchorStopsTheKey() {
         enterPage();
         enterLine(p_->Edit5, "O2 + 0 H2");

@@ -8,12 +8,15 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTabWidget>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <functional>
 
 #include "desktop/widgets/paint_box.h"
@@ -96,6 +99,37 @@ std::vector<SvgLine> svgLines(const QByteArray& svg) {
         }
     }
     return lines;
+}
+
+// The texts of an SVG document, one per text element.
+QStringList svgTexts(const QByteArray& svg) {
+    QStringList texts;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("text")) {
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        }
+    }
+    return texts;
+}
+
+// Where `part` lies in `whole` pixel for pixel; (-1, -1) when nowhere.
+QPoint findIn(const QImage& whole, const QImage& part) {
+    // A row of the part that is not plain white pins the search down.
+    int row = 0;
+    while (row < part.height() - 1 && allWhite(part.copy(0, row, part.width(), 1))) ++row;
+    const auto rowBytes = static_cast<std::size_t>(part.width()) * 4;
+    for (int y = 0; y + part.height() <= whole.height(); ++y) {
+        for (int x = 0; x + part.width() <= whole.width(); ++x) {
+            if (std::memcmp(whole.constScanLine(y + row) + x * 4, part.constScanLine(row),
+                            rowBytes) != 0) {
+                continue;
+            }
+            if (whole.copy(x, y, part.width(), part.height()) == part) return {x, y};
+        }
+    }
+    return {-1, -1};
 }
 
 // A box with the pattern, shown in a window of its own.
@@ -303,8 +337,58 @@ class PaintBoxTest : public QObject {
             QCOMPARE(paintedImage(box), box->picture().convertToFormat(QImage::Format_RGB32));
             QGuiApplication::clipboard()->clear();
             QCOMPARE(openMenu(box, [](QMenu* m) { triggerEntry(m, kMenu[0]); }), kMenu);
-            QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-                     paintedImage(box));
+            // The copied picture is the plot as the screen shows it, with its labels around.
+            const QImage copied =
+                QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+            QVERIFY(copied.width() > box->width() && copied.height() > box->height());
+            QVERIFY(findIn(copied, paintedImage(box)) != QPoint(-1, -1));
+        }
+    }
+
+    // The pictures that leave the program name the formula and the mass of every bar and
+    // carry the scale of the relative abundance, around the plot the screen shows, which
+    // stays as it was.
+    void exportedPicturesAreLabelled() {
+        WorkFolder folder;
+        auto w = startProgram(folder);
+        QVERIFY(w);
+        auto* tabs = w->mainWindow->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        tabs->setCurrentWidget(w->mainWindow->findChild<QWidget*>(QStringLiteral("Molekel")));
+        w->mainWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))
+            ->setText(QStringLiteral("CBr"));
+        w->plot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->plot.get()));
+        // The masses as the peak list shows them: ' 1:  90.919  ...'.
+        QStringList masses;
+        auto* peaks = w->mainWindow->findChild<QListWidget*>(QStringLiteral("Peak_Box"));
+        for (int i = 0; i < peaks->count(); ++i) {
+            masses << peaks->item(i)->text().mid(5, 6).trimmed();
+        }
+        QVERIFY(masses.size() >= 2);
+        for (const char* name : {"ShowMassPeak", "PaintBox1"}) {
+            auto* box = (QString::fromLatin1(name) == QLatin1String("PaintBox1")
+                             ? static_cast<QWidget*>(w->plot.get())
+                             : static_cast<QWidget*>(w->mainWindow.get()))
+                            ->findChild<PaintBox*>(QString::fromLatin1(name));
+            QVERIFY(box);
+            const QImage screen = paintedImage(box);
+            QVERIFY(!allWhite(screen));
+            for (int ratio : {1, 2}) {
+                const QImage out =
+                    box->exportedPicture(ratio).convertToFormat(QImage::Format_RGB32);
+                QVERIFY(out.width() > box->width() * ratio && out.height() > box->height() * ratio);
+                const QImage plot = box->picture(ratio).convertToFormat(QImage::Format_RGB32);
+                if (ratio == 1) QCOMPARE(plot, screen);
+                QVERIFY(findIn(out, plot) != QPoint(-1, -1));
+            }
+            QCOMPARE(paintedImage(box), screen);  // the screen keeps the plot alone
+
+            const QStringList texts = svgTexts(box->exportedSvg());
+            QVERIFY2(texts.contains(QStringLiteral("CBr")), qPrintable(texts.join('|')));
+            for (const QString& m : masses) QVERIFY2(texts.contains(m), qPrintable(m));
+            for (const char* t : {"0", "50", "100", "rel. Häufigkeit (%)", "Masse"}) {
+                QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+            }
         }
     }
 };

@@ -145,6 +145,18 @@ TEST(NumberText, StrictReadingRejectsEmptyTextsAndBarePoints) {
     }
 }
 
+TEST(NumberText, DecimalCommaIsRecognised) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0,85", true}, {" 194,19", true}, {"5,5 ", true},   {",5", true},     {"-1,5e2", true},
+        {"1.5", false}, {"0", false},      {"", false},      {"1,5,2", false}, {"abc,", false},
+        {"5,", false},  {"1,5x", false},   {"1.5,2", false},
+    };
+    for (const auto& [text, comma] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(hasDecimalComma(text), comma);
+    }
+}
+
 // appendFixed and writeFixed are formatFixed's quick twins: the same text for every value,
 // width and number of decimals, whichever way each of them takes.
 TEST(NumberText, QuickFixedPointIsFormatFixed) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -208,6 +209,57 @@ TEST(FormulaCheck, MarkerLines) {
         std::string expected(60, ' ');
         for (int p : c.carets) expected[static_cast<std::size_t>(p) - 1] = '^';
         EXPECT_EQ(r.markerLine, expected);
+    }
+}
+
+// Every formula the scanner cannot read in full gets a reason, and only those: a text is
+// read in full when its pieces put together give the text back and every symbol is made of
+// letters alone.
+TEST(FormulaScanner, UnreadableFormulasAreExplained) {
+    const PseTabelle pse = testing::fixturePse();
+    const struct Case {
+        std::string formula;
+        std::string reasonHolds;  // a part of the reason; empty for a formula read in full
+    } cases[] = {
+        {"H2O", ""},
+        {"C1.5H", ""},
+        {"NaCl", ""},
+        {"H2o", ""},  // the check's caret says it
+        {"", ""},
+        {"(CH3CO)2O", "Klammern"},
+        {"Ca(OH)2", "Klammern"},
+        {"CuSO4[H2O]5", "Klammern"},
+        {"h2o", "Großbuchstaben"},
+        {"2H2O", "Zahl davor"},
+        {".5H2O", "Zahl davor"},
+        {" H2O", "beginnt mit einem Elementsymbol"},
+        {"+H", "beginnt mit einem Elementsymbol"},
+        {"C1,5H", "Punkt statt Komma"},
+        {"C6H12O6 ", "Leerzeichen"},
+        {"C6H5-CH3", "„-“"},
+        {"H2O\xb7", "„·“"},  // Latin-1 in, UTF-8 out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const std::string reason = unreadableReason(c.formula);
+        if (c.reasonHolds.empty()) {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_NE(reason.find(c.reasonHolds), std::string::npos) << reason;
+        }
+        const FormulaState s = scan(c.formula, pse);
+        std::string pieces;
+        bool lettersOnly = true;
+        for (int k = 1; k <= kCompositionSize && !s.formelstuecke[k].empty(); ++k) {
+            pieces += s.formelstuecke[k].str();
+            // One-letter symbols are stored with a leading blank (" H").
+            std::string symbol = s.formelteile[k].symbol.str();
+            if (symbol.size() == 2 && symbol[0] == ' ') symbol.erase(0, 1);
+            for (char ch : symbol) {
+                if (!std::isalpha(static_cast<unsigned char>(ch))) lettersOnly = false;
+            }
+        }
+        EXPECT_EQ(reason.empty(), pieces == c.formula && lettersOnly);
     }
 }
 

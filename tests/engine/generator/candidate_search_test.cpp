@@ -277,6 +277,48 @@ TEST(CandidateSearch, ProgressCanStopTheSearch) {
     EXPECT_EQ(calls, 2);
 }
 
+// The calls follow the work done, wherever the walk spends it (here on the hits of the last
+// two slots, millions of pairs looked at from a single count of the first slot): only a
+// small share of the hits is found between two calls, and halfway through the hits the
+// fraction shown is neither stuck near 0 nor already near the end.
+TEST(CandidateSearch, ProgressFollowsTheWorkDone) {
+    Generator gen;
+    gen.formula("CHN");
+    for (int s = 1; s <= 3; ++s) gen.range(s, 0, 200);
+    gen.g.zielmasse = 1500;
+    gen.g.toleranz = 200;
+    vielfacheberechnen(gen.g, gen.f);
+    std::size_t hits = 0;
+    std::vector<std::pair<std::size_t, double>> calls;  // hits found so far, fraction shown
+    const auto n = kandidatensucheMitAusgabe(
+        gen.g, gen.f, [&](const std::uint8_t*, int) { ++hits; },
+        [&](double f) {
+            calls.emplace_back(hits, f);
+            return true;
+        });
+    ASSERT_TRUE(n.has_value());
+    ASSERT_EQ(hits, *n);
+    ASSERT_GT(hits, 100000u);
+    std::size_t before = 0;
+    double shown = 0;
+    bool halfway = false;
+    for (const auto& [found, f] : calls) {
+        SCOPED_TRACE(found);
+        EXPECT_LE(found - before, hits / 20);
+        EXPECT_GE(f, shown);
+        EXPECT_LE(f, 1.0);
+        if (!halfway && found >= hits / 2) {
+            halfway = true;
+            EXPECT_GT(f, 0.2);
+            EXPECT_LT(f, 0.9);
+        }
+        before = found;
+        shown = f;
+    }
+    EXPECT_LE(hits - before, hits / 20);
+    EXPECT_TRUE(halfway);
+}
+
 // Every combination of the full product of the ranges, in the order of the counts, its
 // mass summed slot by slot with each product and sum stored as Real48; a combination
 // counts when no prefix reached the upper bound and the deviation is within tolerance.

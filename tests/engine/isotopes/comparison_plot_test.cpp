@@ -31,6 +31,23 @@ TEST(ComparisonPlot, ThreeRowsAtTheStoredWindowSize) {
     EXPECT_EQ(comparisonPlot(s, 193, 616), want);
 }
 
+// The scale a picture's labels are put by: each row's tick with the row's mass, observed
+// or else calculated, the baseline and the height of a 100 % bar.
+TEST(ComparisonPlot, ScaleStandsOnTheRowsTicks) {
+    const SpectrumState s = rows({{100, 50}, {0, 100}, {30, 0}});
+    const PlotScale scale = comparisonScale(s, 193, 616);
+    EXPECT_EQ(scale.baseline, 576);
+    EXPECT_EQ(scale.fullHeight, 536);  // row 1's observed 100 % bar: 576 up to 40
+    ASSERT_EQ(scale.marks.size(), 3u);
+    const int ticks[] = {32, 77, 122};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scale.marks[i].x, ticks[i]);
+        EXPECT_EQ(scale.marks[i].masse, 101.0L + static_cast<long double>(i));
+    }
+    EXPECT_TRUE(comparisonScale(SpectrumState{}, 193, 616).marks.empty());
+}
+
 TEST(ComparisonPlot, NothingWithoutRowsAndAllOnSevenTenThirteenWhenSlotsVanish) {
     EXPECT_TRUE(comparisonPlot(SpectrumState{}, 193, 616).empty());
 

@@ -41,6 +41,28 @@ TEST(MassPeakPlot, GeometryAtTheLayoutSize) {
     }
 }
 
+// The scale a picture's labels are put by stands where the plot's bars do: a mark with the
+// peak's mass over each red bar, the bars' foot, and the height of the 100 % bar.
+TEST(MassPeakPlot, ScaleNamesEveryBar) {
+    const Peaktabelle peaks =
+        table({{180.0L, 100}, {181.0L, 6.7L}, {182.0L, 1.2L}, {183.0L, 0.1L}});
+    const std::vector<PlotLine> lines = massPeakPlot(peaks, 0, 0, 181, 165);
+    const PlotScale scale = massPeakScale(peaks, 0, 0, 181, 165);
+    std::vector<PlotLine> bars;
+    for (const PlotLine& l : lines) {
+        if (l.colour == kRed) bars.push_back(l);
+    }
+    ASSERT_EQ(scale.marks.size(), bars.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scale.marks[i].x, bars[i].x1);
+        EXPECT_EQ(scale.marks[i].masse, 180.0L + static_cast<long double>(i));
+        EXPECT_EQ(bars[i].y1, scale.baseline);
+    }
+    EXPECT_EQ(bars[0].y1 - bars[0].y2, scale.fullHeight);  // the 100 % peak
+    EXPECT_TRUE(massPeakScale(Peaktabelle{}, 0, 0, 181, 165).marks.empty());
+}
+
 // More peaks than the hundred x positions the plot once kept: every one is drawn.
 TEST(MassPeakPlot, PatternOfMoreThanHundredPeaksIsDrawnInFull) {
     Peaktabelle t;
