@@ -212,6 +212,14 @@ bool ElementPage::takesCell(int col, const QString& text) {
                                  .arg(std::numeric_limits<std::int32_t>::max())});
         return false;
     }
+    // A decimal comma is no number to the take-over, which keeps the stored value: say so.
+    if ((col == 2 || col == 3) && hasDecimalComma(toLatin1(text))) {
+        Hinweis->setNotices(
+            {QStringLiteral("%1 „%2“ nicht übernommen: Zahlen mit Punkt statt Komma")
+                 .arg(col == 2 ? QStringLiteral("Masse") : QStringLiteral("rel. Häufigkeit"),
+                      text.trimmed())});
+        return true;
+    }
     Hinweis->setNotices({});
     return true;
 }

@@ -469,6 +469,39 @@ class ElementPageTest : public QObject {
         QVERIFY(shownErrors().isEmpty());
     }
 
+    // A decimal comma in a mass or an abundance keeps the stored value at the take-over, as
+    // before; the notice under the grid says why.
+    void decimalCommaInTheGridIsNamed_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("notice");
+        QTest::addRow("Masse") << 2 << "1,5"
+                               << "Masse „1,5“ nicht übernommen: Zahlen mit Punkt statt Komma";
+        QTest::addRow("Häufigkeit")
+            << 3 << "0,5"
+            << "rel. Häufigkeit „0,5“ nicht übernommen: Zahlen mit Punkt statt Komma";
+    }
+    void decimalCommaInTheGridIsNamed() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, notice);
+        Program p(test::fixtureTable());
+        QVERIFY(QTest::qWaitForWindowActive(p.f));
+        auto* label = test::control<QLabel>(p.page.page, "Hinweis");
+        // The record as a take-over of the shown texts stores it.
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
+        const isotop before = p.record(1).isotope[1];
+        typeIntoCell(p.page.PSE_GRID, col, 1, typed);
+        QVERIFY(label->isVisibleTo(p.page.page));
+        QCOMPARE(label->text(), notice);
+        QTest::mouseClick(p.page.Button1, Qt::LeftButton);
+        QVERIFY(p.record(1).isotope[1].masse == before.masse);
+        QVERIFY(p.record(1).isotope[1].haeufigkeit == before.haeufigkeit);
+        // A number with a point is taken and ends the notice.
+        typeIntoCell(p.page.PSE_GRID, col, 1, QStringLiteral("0.5"));
+        QVERIFY(!label->isVisibleTo(p.page.page));
+    }
+
     // Regression: a current number beyond the table (121 after "&Weiter" from 120, 255
     // after a failed "&Zurück") was shown from and taken over into memory behind it.
     void numbersBeyondTheTableShowAndWriteNothing() {
