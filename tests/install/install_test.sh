@@ -29,6 +29,7 @@ expected_files() {
     bin/molarix-cli \
     libexec/molarix/molarix-start \
     share/applications/$id.desktop \
+    share/doc/molarix/copyright \
     share/icons/hicolor/scalable/apps/$id.svg \
     share/metainfo/$id.metainfo.xml \
     share/molarix/PSE.DAT | sort
@@ -58,6 +59,19 @@ validate() {  # validate PREFIX: each validator that is installed
   else
     echo "appstreamcli not installed: metainfo not validated"
   fi
+}
+
+# The licence: GPL-3.0-or-later in the AppStream description, and a copyright file in the
+# machine-readable format that refers to the system's copy of the GPL.
+check_licence() {  # check_licence PREFIX
+  local prefix=$1
+  local copyright=$prefix/share/doc/molarix/copyright
+  check "metainfo names the licence" \
+    grep -qxF "  <project_license>GPL-3.0-or-later</project_license>" "$prefix/share/metainfo/$id.metainfo.xml"
+  check "copyright file is machine-readable" \
+    grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$copyright"
+  check "copyright file names GPL-3+" grep -qxF "License: GPL-3+" "$copyright"
+  check "copyright file refers to the GPL's text" grep -qF "/usr/share/common-licenses/GPL-3" "$copyright"
 }
 
 # The launcher, with a stand-in for the program that reports the folder it runs in and
@@ -108,6 +122,19 @@ tree)
   check "PSE.DAT is the supplied file" cmp -s "$source/data/PSE.DAT" "$prefix/share/molarix/PSE.DAT"
   check_entry "$prefix/share/applications/$id.desktop" "$prefix/libexec/molarix/molarix-start"
   validate "$prefix"
+  check_licence "$prefix"
+  # The manifest lists every installed file, the menu entry written at install time too.
+  manifest=$(sed "s|^$prefix/||" "$build/install_manifest.txt" | sort)
+  if [ "$manifest" != "$(expected_files)" ]; then
+    fail "install_manifest.txt differs from the installed files"
+    diff <(expected_files) <(echo "$manifest") >&2 || true
+  fi
+  # The install scripts name no file of the source tree (the build tree may lie inside it;
+  # CMake's heading comment names the source folder of each).
+  if find "$build" -name cmake_install.cmake -exec cat {} + | grep -v '^#' | grep -F "$source/" |
+    grep -vqF "$build/"; then
+    fail "an install script names a path of the source tree"
+  fi
   # The installed programs run from their own place, without the build tree.
   for program in molarix molarix-cli; do
     if readelf -d "$prefix/bin/$program" | grep -qF "$build"; then
@@ -145,8 +172,16 @@ package)
   for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libstdc++6 libc6 fonts-liberation; do
     check "depends on $lib (Depends: $depends)" grep -qxF "$lib" <<<"$depends_on"
   done
-  dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp" ./usr/share/applications/$id.desktop
+  # A maintainer "Name <address>" as Debian requires, and no example address.
+  maintainer=$(dpkg-deb --field "$deb" Maintainer)
+  check "maintainer is Name <address> (got: $maintainer)" \
+    grep -qE '^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\.[^<>@ ]+>$' <<<"$maintainer"
+  check "maintainer is no example address (got: $maintainer)" \
+    grep -qvE '@([^>]*\.)?example\.(org|com|net)>' <<<"$maintainer"
+  dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp" ./usr/share/applications/$id.desktop \
+    ./usr/share/metainfo/$id.metainfo.xml ./usr/share/doc/molarix/copyright
   check_entry "$tmp/usr/share/applications/$id.desktop" /usr/libexec/molarix/molarix-start
+  check_licence "$tmp/usr"
   ;;
 *)
   echo "usage: $0 tree|package BUILD SOURCE" >&2

@@ -1,5 +1,7 @@
 // Formulas that once kept the molecule page busy for seconds at one keystroke: huge counts
-// of two-isotope elements, and ten isotopes at masses a power of ten apart. Each must end
+// of two-isotope elements, and ten isotopes at masses a power of ten apart; and those that
+// were refused only after the whole work bound: argon's three isotopes at huge counts, and
+// Ar397672, the largest argon count whose pattern still fits the bound. Each must end
 // within about a tenth of a second, with its pattern or with the message that it needs too
 // many combinations. The supplied element file, and the damaged one of the second kind.
 
@@ -43,6 +45,17 @@ BENCHMARK_CAPTURE(formula, Sn9999Xe9999, kSupplied, std::string("Sn9999Xe9999"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(formula, Sn999Xe999Hg999Cd999Te999Mo999Ru999Nd999, kSupplied,
                   std::string("Sn999Xe999Hg999Cd999Te999Mo999Ru999Nd999"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(formula, Ar2147483647Ca1073741824, kSupplied,
+                  std::string("Ar2147483647Ca1073741824"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(formula, Ar21474836Ca10737418, kSupplied, std::string("Ar21474836Ca10737418"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(formula, Ar2147483647, kSupplied, std::string("Ar2147483647"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(formula, Ar999999999, kSupplied, std::string("Ar999999999"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(formula, Ar397672, kSupplied, std::string("Ar397672"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(formula, F6F6_powers_of_ten, kPowersOfTen, std::string("F6F6"))
     ->Unit(benchmark::kMillisecond);

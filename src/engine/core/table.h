@@ -1,7 +1,10 @@
 #pragma once
 // Fixed-capacity tables indexed the way the program counts: from First (0 or 1) up to
-// First + N - 1. Every index goes through at(); in debug and sanitizer builds an index
-// outside the table stops the program at once instead of touching foreign memory.
+// First + N - 1. Indexing goes through operator[]; in debug builds and in those defining
+// MOLARIX_CHECKED_TABLES (the sanitizer and fuzzing builds) it checks the index, and one
+// outside the table stops the program at once instead of touching foreign memory. Release
+// builds (NDEBUG, as RelWithDebInfo) do not check; iterating with begin()/end() and fill()
+// never needs to.
 
 #include <array>
 #include <cstddef>

@@ -32,6 +32,21 @@ void putReal(std::uint8_t* p, Real48 r) {
     std::memcpy(p, b.data(), b.size());
 }
 
+// The field at offset: the bytes it was read from while it holds what they read as (the
+// same value; Real48 values have one sign of zero), else the codec's spelling.
+void putReal(RecordBytes& b, std::size_t offset, Real48 r, const ReadBytes& read) {
+    if (read.bytes) {
+        const std::uint8_t* from = read.bytes->data() + offset;
+        Real48::Bytes was;
+        std::memcpy(was.data(), from, was.size());
+        if (Real48::decode(was).toDouble() == r.toDouble()) {
+            std::memcpy(&b[offset], from, was.size());
+            return;
+        }
+    }
+    putReal(&b[offset], r);
+}
+
 Real48 getReal(const std::uint8_t* p) {
     Real48::Bytes b;
     std::memcpy(b.data(), p, b.size());
@@ -133,14 +148,14 @@ RecordBytes encodeRecord(const elementdaten& e) {
     b[1] = static_cast<std::uint8_t>(e.symbol.chars[0]);
     b[2] = static_cast<std::uint8_t>(e.symbol.chars[1]);
     b[3] = e.ordnungszahl;
-    putReal(&b[4], e.atommasse);
+    putReal(b, 4, e.atommasse, e.fromFile);
     b[10] = e.isotopenzahl;
     b[11] = e.reserviert;
     for (int j = 1; j <= 10; ++j) {
-        std::uint8_t* p = &b[12 + 16 * static_cast<std::size_t>(j - 1)];
-        putInt32(p, e.isotope[j].massenzahl);
-        putReal(p + 4, e.isotope[j].masse);
-        putReal(p + 10, e.isotope[j].haeufigkeit);
+        const std::size_t at = 12 + 16 * static_cast<std::size_t>(j - 1);
+        putInt32(&b[at], e.isotope[j].massenzahl);
+        putReal(b, at + 4, e.isotope[j].masse, e.fromFile);
+        putReal(b, at + 10, e.isotope[j].haeufigkeit, e.fromFile);
     }
     return b;
 }
@@ -160,6 +175,7 @@ elementdaten decodeRecord(const RecordBytes& b) {
         e.isotope[j].masse = getReal(p + 4);
         e.isotope[j].haeufigkeit = getReal(p + 10);
     }
+    e.fromFile.bytes = b;
     return e;
 }
 

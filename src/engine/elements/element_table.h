@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/real48.h"
@@ -19,6 +20,18 @@ struct isotop {
     bool operator==(const isotop&) const = default;
 };
 
+inline constexpr std::size_t kRecordSize = 172;
+using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+
+// The bytes a record was read from, so that a save gives back what a load took in: a zero
+// has many spellings (a Real48 whose exponent byte is 0 is 0 whatever its other five bytes
+// hold, such as the negative zero 00 FF FF FF FF FF), and the codec writes only the one of
+// six zero bytes. Not part of the record's value: any two compare equal.
+struct ReadBytes {
+    std::optional<RecordBytes> bytes;  // none for a record that was not read from a file
+    bool operator==(const ReadBytes&) const { return true; }
+};
+
 struct elementdaten {
     ShortString<2> symbol;  // one-letter symbols with a leading blank: " H"
     std::uint8_t ordnungszahl = 0;
@@ -26,18 +39,22 @@ struct elementdaten {
     std::uint8_t isotopenzahl = 0;  // isotopes 1..isotopenzahl are in use
     std::uint8_t reserviert = 0;
     Table<isotop, 10, 1> isotope;
+    ReadBytes fromFile;  // set by decodeRecord, used by encodeRecord
     bool operator==(const elementdaten&) const = default;
 };
 
 using PseTabelle = Table<elementdaten, 121, 0>;
 
-inline constexpr std::size_t kRecordSize = 172;
 inline constexpr std::size_t kPseFileSize = 121 * kRecordSize;  // 20812
 inline constexpr const char* kPseFileName = "PSE.DAT";
 inline constexpr int kLastElement = 100;  // records 1..100 are the elements proper
 
-using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+// The record's bytes in the file. A Real48 field that still holds the value its bytes in
+// e.fromFile read as is written as those bytes; every other field as the codec spells it
+// (Real48::encode), so a record loaded and saved unchanged keeps every byte, and one that
+// was edited changes only in the fields that were.
 RecordBytes encodeRecord(const elementdaten& e);
+// The record these bytes spell, which keeps them in fromFile.
 elementdaten decodeRecord(const RecordBytes& bytes);
 
 // Every byte 0, then each ordnungszahl set to its index.

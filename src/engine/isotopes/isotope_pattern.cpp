@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -27,13 +28,15 @@ constexpr int kLargestFactorial = 1754;
 constexpr int kMaxStepwiseCount = 50;
 
 const Real48 peaktoleranz{0.1L};
+// The mass cells of a convolution in the squaring (convolveFine): an eighth of the tolerance.
+const long double kCellWidth = static_cast<long double>(peaktoleranz) / 8;
 // Inside the squaring: what may be dropped without changing a pattern that is cut at
 // peakschwelle anyway (the whole of it stays far below 1e-4).
 constexpr long double kFineThreshold = 1e-16L;
 // Combinations far below kFineThreshold (two tails multiplied) are not even gathered.
 constexpr long double kNegligible = 1e-24L;
-// The mass cells of one convolution lie in one array up to this many (24 MB), which covers
-// every real element at the counts the work bound lets through.
+// The mass cells of one convolution are numbered in one array up to this many (2 MB of
+// slots), which covers every real element at the counts the work bound lets through.
 constexpr std::size_t kMaxDenseCells = std::size_t{1} << 19;
 const Real48 peakschwelle{0.0001L};
 
@@ -124,6 +127,12 @@ class Engine {
         const std::uint64_t left = kMaxSteps - std::min(arbeit, kMaxSteps);
         if (units > left / stepsPerUnit) fail(kTooMuchWork);
         arbeit += units * stepsPerUnit;
+    }
+    // Refuses the run now unless at least steps are left of kMaxSteps: work that is
+    // certainly still to come, booked with buchen step by step as it is done.
+    void requireLeft(long double steps) const {
+        const std::uint64_t left = kMaxSteps - std::min(iso_.arbeit, kMaxSteps);
+        if (steps > static_cast<long double>(left)) fail(kTooMuchWork);
     }
     static std::uint64_t times(std::size_t a, std::size_t b) {
         const long double p = static_cast<long double>(a) * static_cast<long double>(b);
@@ -257,8 +266,20 @@ class Engine {
                 list.begin(), list.end(), [&](const peak& p) { return p.haeufigkeit > schwelle; });
             if (above > kPeakTableSize) fail(kTooManyPeaks);
         };
+        // The same premise bounds the work: the convolutions still to come square lists at
+        // least as long and as wide as power is now, and multiply a result at least as long
+        // as the one so far (or, before the first, a later power). The least they can cost
+        // is checked against what is left of the bound before the count is expanded any
+        // further, so a count far beyond the bound is refused after a few small steps
+        // instead of after the whole bound's worth of ever larger ones.
         bool first = true;
         for (unsigned bits = static_cast<unsigned>(n); bits != 0; bits >>= 1) {
+            const auto squarings = static_cast<long double>(std::bit_width(bits) - 1);
+            const auto multiplications =
+                static_cast<long double>(std::popcount(bits) - (first ? 1 : 0));
+            requireLeft(squarings * static_cast<long double>(leastSteps(power, power)) +
+                        multiplications *
+                            static_cast<long double>(leastSteps(first ? power : result, power)));
             if (bits & 1U) {
                 result = first ? power : convolveFine(result, power);
                 checkSize(result);
@@ -327,43 +348,23 @@ class Engine {
         std::vector<peak> sorted;
         std::vector<long double> weighted;
         if (a.empty() || b.empty()) return sorted;
-        const long double width = static_cast<long double>(peaktoleranz) / 8;
-        // The lists are in ascending mass, except where negative abundances in damaged data
-        // pulled a group's mean outside it: the cells span the true lightest and heaviest sum.
-        auto lightest = [](const std::vector<peak>& list) {
-            long double m = list.front().masse;
-            for (const peak& p : list) m = std::min(m, static_cast<long double>(p.masse));
-            return m;
-        };
-        auto heaviest = [](const std::vector<peak>& list) {
-            long double m = list.back().masse;
-            for (const peak& p : list) m = std::max(m, static_cast<long double>(p.masse));
-            return m;
-        };
-        const long double lo = lightest(a) + lightest(b);
-        const long double hi = heaviest(a) + heaviest(b);
-        const long double span = (hi - lo) / width + 1;
-        // Cells in one array when the masses lie close together, as real elements' do;
-        // spread-out masses (an invented element) fall back on a hash map, whose keys are
-        // the cell numbers as extended values: masses 10^18 apart number their cells beyond
-        // any integer type.
-        const bool dense = span <= static_cast<long double>(kMaxDenseCells);
-        const std::uint64_t products = times(a.size(), b.size());
-        if (dense) {
-            buchen(products + static_cast<std::uint64_t>(span) / kCellsPerStep, 1);
-        } else {
-            buchen(products, kStepsPerSparseProduct);
-        }
+        const CellRange cells = cellRange(a, b);
+        const long double width = kCellWidth;  // as the cells were counted
+        const long double lo = cells.lo;
+        const long double span = cells.span;
+        const bool dense = cells.dense;
+        buchen(convolutionSteps(a, b, cells), 1);
+        // A dense convolution numbers its cells in one array of small slots, most of them
+        // empty (a real element's sums lie near whole masses, eight cells per peak
+        // tolerance apart): a slot holds 0 or the place + 1 of its cell in denseCells_,
+        // where the cells stand in the order they were first hit. The slots are what the
+        // span costs, a tenth of the memory the cells themselves would take.
+        auto& slots = denseSlots_;
         auto& denseCells = denseCells_;
         auto& sparseCells = sparseCells_;
+        denseCells.clear();
         if (dense) {
-            // Grown by doubling: a squaring needs ever more cells, and fresh memory is slow
-            // to touch for the first time.
-            const auto cells = static_cast<std::size_t>(span) + 1;
-            if (cells > denseCells.capacity()) {
-                denseCells.reserve(std::max(cells, 2 * denseCells.capacity()));
-            }
-            denseCells.assign(cells, Cell{});
+            slots.assign(static_cast<std::size_t>(span) + 1, 0);
         } else {
             sparseCells.clear();
         }
@@ -374,11 +375,20 @@ class Engine {
                 if (h < kNegligible) continue;
                 const long double m = xm + y.masse;
                 const long double cell = (m - lo) / width;  // 0 .. span - 1
-                Cell& c = dense ? denseCells[static_cast<std::size_t>(cell)]
-                                : sparseCells[std::floor(cell)];
-                if (c.sum == 0 || m < c.lightest) c.lightest = m;
-                c.sum += h;
-                c.weighted += h * m;
+                Cell* c;
+                if (dense) {
+                    std::uint32_t& slot = slots[static_cast<std::size_t>(cell)];
+                    if (slot == 0) {
+                        denseCells.emplace_back();
+                        slot = static_cast<std::uint32_t>(denseCells.size());
+                    }
+                    c = &denseCells[slot - 1];
+                } else {
+                    c = &sparseCells[std::floor(cell)];
+                }
+                if (c->sum == 0 || m < c->lightest) c->lightest = m;
+                c->sum += h;
+                c->weighted += h * m;
             }
         }
         auto take = [&](const Cell& c) {
@@ -388,7 +398,9 @@ class Engine {
             }
         };
         if (dense) {
-            for (const Cell& c : denseCells) take(c);
+            for (std::uint32_t slot : slots) {
+                if (slot != 0) take(denseCells[slot - 1]);
+            }
         } else {
             std::vector<long double> keys;
             keys.reserve(sparseCells.size());
@@ -397,6 +409,58 @@ class Engine {
             for (long double key : keys) take(sparseCells[key]);
         }
         return mergeClose(sorted, weighted, kFineThreshold);
+    }
+
+    // The mass cells of a convolution of two lists that are not empty, kCellWidth wide, from
+    // the lightest sum to the heaviest. The lists are in ascending mass, except where
+    // negative abundances in damaged data pulled a group's mean outside it: the cells span
+    // the true lightest and heaviest sum. They lie in one array when the masses
+    // lie close together, as real elements' do; spread-out masses (an invented element)
+    // fall back on a hash map, whose keys are the cell numbers as extended values: masses
+    // 10^18 apart number their cells beyond any integer type.
+    struct CellRange {
+        long double lo = 0;
+        long double span = 0;  // the number of cells, as an extended value
+        bool dense = false;
+    };
+    static CellRange cellRange(const std::vector<peak>& a, const std::vector<peak>& b) {
+        auto lightest = [](const std::vector<peak>& list) {
+            long double m = list.front().masse;
+            for (const peak& p : list) m = std::min(m, static_cast<long double>(p.masse));
+            return m;
+        };
+        auto heaviest = [](const std::vector<peak>& list) {
+            long double m = list.back().masse;
+            for (const peak& p : list) m = std::max(m, static_cast<long double>(p.masse));
+            return m;
+        };
+        CellRange r;
+        r.lo = lightest(a) + lightest(b);
+        const long double hi = heaviest(a) + heaviest(b);
+        r.span = (hi - r.lo) / kCellWidth + 1;
+        r.dense = r.span <= static_cast<long double>(kMaxDenseCells);
+        return r;
+    }
+
+    // The steps a convolution of a and b is booked at: a step per product and per
+    // kCellsPerStep cells of the array, or kStepsPerSparseProduct per product in the map.
+    static std::uint64_t convolutionSteps(const std::vector<peak>& a, const std::vector<peak>& b,
+                                          const CellRange& cells) {
+        const std::uint64_t products = times(a.size(), b.size());
+        if (cells.dense) return products + static_cast<std::uint64_t>(cells.span) / kCellsPerStep;
+        return products >= (std::uint64_t{1} << 62) / kStepsPerSparseProduct
+                   ? std::uint64_t{1} << 62
+                   : products * kStepsPerSparseProduct;
+    }
+
+    // The least a convolution of lists at least as long and as wide as a and b is booked
+    // at: more products and more cells can only cost more, except that cells beyond the
+    // array's reach move to the map, where the products alone are priced.
+    static std::uint64_t leastSteps(const std::vector<peak>& a, const std::vector<peak>& b) {
+        if (a.empty() || b.empty()) return 0;
+        const CellRange cells = cellRange(a, b);
+        const std::uint64_t inMap = convolutionSteps(a, b, CellRange{cells.lo, cells.span, false});
+        return cells.dense ? std::min(convolutionSteps(a, b, cells), inMap) : inMap;
     }
 
     // Groups a list sorted by mass: a peak joins the group begun by a lighter one less than
@@ -435,6 +499,7 @@ class Engine {
         long double weighted = 0;
         long double lightest = 0;
     };
+    std::vector<std::uint32_t> denseSlots_;
     std::vector<Cell> denseCells_;
     std::unordered_map<long double, Cell> sparseCells_;
 

@@ -45,7 +45,8 @@ inline constexpr const char* kTooManyPeaks = "Das Isotopenmuster hat mehr als 10
 // its pattern within about a tenth of a second or stops with this message: counts in the
 // millions, or invented isotope data, can otherwise ask for billions of combinations (and
 // the "&Molekel" page calculates at every keystroke). A step whose work would go beyond the
-// bound is refused before it begins.
+// bound is refused before it begins, and the squaring of a large count as soon as the work
+// it certainly has still to do would.
 inline constexpr const char* kTooMuchWork = "Das Isotopenmuster braucht zu viele Kombinationen";
 
 // The work is counted in steps of about 50 ns each, as measured: a product of two peaks in

@@ -322,6 +322,71 @@ TEST_F(PseFile, SaveThenLoadGivesBackEveryByte) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"PSE.DAT"});
 }
 
+// A Real48 whose exponent byte is 0 is 0 whatever its other bytes hold, and the codec
+// spells 0 as six zero bytes. Such fields keep the bytes they were read from for as long
+// as they hold 0: a load followed by a save gives back every byte, and a record edited in
+// one field changes in that field's bytes only.
+TEST_F(PseFileRegression, LoadThenSaveKeepsEveryByteOfZerosSpelledOtherwise) {
+    const std::vector<Real48::Bytes> zeros = {
+        {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // a negative zero with every fraction bit
+        {0x00, 0x00, 0x00, 0x00, 0x00, 0x80},  // the sign alone
+        {0x00, 0x12, 0x34, 0x56, 0x78, 0x1A},
+        {0x00, 0x01, 0x00, 0x00, 0x00, 0x00},
+    };
+    // The Real48 fields of a record: the atomic mass, then mass and abundance of each
+    // isotope.
+    std::vector<std::size_t> fields = {4};
+    for (std::size_t j = 0; j < 10; ++j) {
+        fields.push_back(12 + 16 * j + 4);
+        fields.push_back(12 + 16 * j + 10);
+    }
+    std::string image = fileImage(*variedTable(11));
+    Bits bits(12);
+    int spelled = 0;
+    for (std::size_t record = 0; record <= 120; ++record) {
+        for (std::size_t field : fields) {
+            if (bits.next() % 3 != 0) continue;
+            const Real48::Bytes& zero = zeros[bits.next() % zeros.size()];
+            image.replace(record * kRecordSize + field, zero.size(),
+                          reinterpret_cast<const char*>(zero.data()), zero.size());
+            ++spelled;
+        }
+    }
+    ASSERT_GT(spelled, 500);
+    writeBytes(path, image);
+
+    auto pse = freshTable();
+    pseladen(*pse, path);
+    EXPECT_EQ(static_cast<long double>((*pse)[0].atommasse) == 0.0L,
+              static_cast<unsigned char>(image[4]) == 0);  // read as the values they are
+    psespeichern(*pse, path);
+    EXPECT_TRUE(sameBytes(readBytes(path), image));
+    for (int i = 0; i <= 120; ++i) {
+        const auto at = static_cast<std::ptrdiff_t>(kRecordSize) * i;
+        RecordBytes expected;
+        std::copy(image.begin() + at, image.begin() + at + kRecordSize, expected.begin());
+        EXPECT_EQ(encodeRecord((*pse)[i]), expected) << "record " << i;
+    }
+
+    // Record 7 edited: its atomic mass becomes 12 and its first isotope's abundance 0
+    // (whatever it was); the other fields keep their bytes, zeros and all.
+    const std::size_t record7 = 7 * kRecordSize;
+    (*pse)[7].atommasse = Real48(12.0L);
+    (*pse)[7].isotope[1].haeufigkeit = Real48(0);
+    psespeichern(*pse, path);
+    std::string edited = image;
+    edited.replace(record7 + 4, 6, "\x84\x00\x00\x00\x00\x40", 6);  // 12.0
+    const bool wasZero = static_cast<unsigned char>(image[record7 + 22]) == 0;
+    if (!wasZero) edited.replace(record7 + 22, 6, 6, '\0');  // a zero spelled anew
+    EXPECT_TRUE(sameBytes(readBytes(path), edited));
+    // A record that was never read is written as the codec spells it.
+    EXPECT_EQ(encodeRecord(elementdaten{}), RecordBytes{});
+    // The bytes read are no part of the value.
+    elementdaten fresh = (*pse)[7];
+    fresh.fromFile = ReadBytes{};
+    EXPECT_EQ(fresh, (*pse)[7]);
+}
+
 TEST_F(PseFile, DefaultFileIsPseDatInTheWorkingFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(folder.path());
@@ -371,9 +436,9 @@ TEST_F(PseFile, LoadOfFilesOfEverySize) {
             for (std::size_t k = 0; k < kRecordSize && begin + k < c.size; ++k) {
                 expected[k] = fromFile[k];
             }
-            // Compared as values: bytes mixed from two records can spell a zero
-            // differently, which the codec writes back in its one form.
             EXPECT_EQ((*pse)[i], decodeRecord(expected)) << "record " << i;
+            // Byte for byte too, where bytes mixed from two records spell a zero otherwise.
+            EXPECT_EQ(encodeRecord((*pse)[i]), expected) << "record " << i;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/run_error.h"
+#include "engine/elements/element_table.h"
 #include "fixture_elements.h"
 
 namespace molarix {
@@ -728,6 +729,45 @@ TEST(IsotopePatternRegression, HugeCountsStayWithinTheWorkBound) {
         const double perPeak = 2 * std::log2(static_cast<double>(iso->einfuegungen) + 1) + 4;
         EXPECT_LE(static_cast<double>(iso->vergleiche),
                   perPeak * static_cast<double>(iso->einfuegungen));
+    }
+}
+
+TEST(IsotopePatternRegression, HugeCountsOfThreeIsotopesAreRefusedBeforeTheyAreExpanded) {
+    // Argon's three isotopes at counts near the field's limit: the squaring went on with
+    // ever larger convolutions until the next one no longer fitted the bound, some two
+    // million steps (0.18 s) for a refusal. The least the remaining convolutions cost is now
+    // checked before each one, so these stop after a small part of the bound.
+    auto pse = std::make_unique<PseTabelle>();
+    pseinit(*pse);
+    pseladen(*pse, std::string(MOLARIX_SOURCE_DIR) + "/data/PSE.DAT");
+    for (const std::string formula :
+         {"Ar2147483647Ca1073741824", "Ar21474836Ca10737418", "Ar2147483647", "Ar999999999",
+          "Ar524287", "O2147483647", "Sn2147483647", "Sn9999Xe9999", "Xe99999"}) {
+        SCOPED_TRACE(formula);
+        auto iso = std::make_unique<IsotopeState>();
+        EXPECT_THROW(
+            {
+                try {
+                    pattern(formula, *pse, iso.get());
+                } catch (const RunError& e) {
+                    EXPECT_STREQ(e.what(), kTooMuchWork);
+                    throw;
+                }
+            },
+            RunError);
+        EXPECT_EQ(peakCount(iso->peaktabelle), 0);
+        EXPECT_LT(iso->arbeit, kMaxSteps / 3);
+    }
+    // Counts whose squaring fits the bound, up to the last step, still get their pattern:
+    // the check counts only work that is certainly to come.
+    for (const std::string formula : {"Ar262143", "Ar397672", "Ar99999Ca5000"}) {
+        SCOPED_TRACE(formula);
+        auto iso = std::make_unique<IsotopeState>();
+        EXPECT_FALSE(pattern(formula, *pse, iso.get()).peaks.empty());
+        EXPECT_LE(iso->arbeit, kMaxSteps);
+        if (formula == "Ar397672") {
+            EXPECT_GT(iso->arbeit, kMaxSteps - kMaxSteps / 100);  // the bound's last percent
+        }
     }
 }
 
