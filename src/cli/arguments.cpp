@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/cli.h"
+#include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
 #include "engine/core/real48.h"
 
@@ -16,7 +17,7 @@ std::optional<std::int64_t> ganzeZahl(std::string_view name, std::string_view te
     }
     std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
     const std::size_t firstDigit = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    while (i < text.size() && isDigit(text[i])) ++i;
     if (i == firstDigit || i != text.size()) {
         meldung = "Keine ganze Zahl für " + std::string(name) + ": " + gezeigt(text);
         return std::nullopt;

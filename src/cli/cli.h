@@ -4,6 +4,7 @@
 // and the commands.
 
 #include <iosfwd>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,12 @@ namespace molarix::cli {
 inline constexpr int kOk = 0;
 inline constexpr int kEingabefehler = 1;   // a formula, a value or a calculation failed
 inline constexpr int kAufruffehler = 2;    // the command line itself does not fit
-inline constexpr int kDateifehler = 3;     // the element file could not be read
+inline constexpr int kDateifehler = 3;     // the element file could not be read, or the
+                                           // output not written
 inline constexpr int kInternerFehler = 4;  // anything else: a fault of the program
 
 struct Context {
-    PseTabelle pse;     // loaded from --pse (default "PSE.DAT")
+    PseTabelle pse;     // loaded from --pse, or the first PSE.DAT found (pse_search.h)
     bool json = false;  // --json: JSON instead of the page's tables
     std::istream* in;   // the formulas of "-"
     std::ostream* out;  // results
@@ -59,8 +61,12 @@ int fehler(Context& ctx, int status, const std::string& message);
 int aufruffehler(Context& ctx, const Command& c);
 int aufruffehler(Context& ctx, std::string_view name);
 
-// A text from the command line, fit to be shown in a message: valid UTF-8 as it is, other
-// bytes read as Latin-1, and a very long text cut with "…".
+// A text fit to be shown in a message: valid UTF-8 as it is, other bytes read as Latin-1,
+// and every control character written out (ESC as "\x1B", a tab as "\t", a line end as
+// "\n"), so that nothing typed can act on the terminal or break a message's lines.
+std::string zeigbar(std::string_view text);
+// A text from the command line or a line of input, fit to be shown in a message: zeigbar,
+// and a very long text cut with "…" after 80 characters.
 std::string gezeigt(std::string_view arg);
 
 // Why a formula gave no result.
@@ -81,10 +87,40 @@ std::optional<Formelproblem> rechnen(Context& ctx, std::string_view text, Muster
 std::string symbolText(const std::string& stored);
 // "Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)" for a symbol as stored.
 std::string fehlendeDatenMeldung(const std::string& symbol);
+// The messages of every symbol, joined by "; " for one line of a record.
+std::string fehlendeDatenMeldung(const std::vector<std::string>& symbole);
+
+// What the flat scanner cut without a word, as notes (pieces to 10 characters, symbols to
+// 2): "Formelstück „C2147483648“ auf 10 Zeichen gekürzt, gelesen als „C214748364“". The
+// program keeps the cut; the command line says it.
+std::vector<std::string> kuerzungsHinweise(const FormulaState& f);
+// Whether a cut dropped digits or a '.', so that a count is another than typed: the
+// command then ends with kEingabefehler.
+bool anzahlGekuerzt(const FormulaState& f);
+
+// What a calculated formula lacks without being an error: elements without data, and what
+// the scanner cut. The result is printed as the program computes it, and this is said
+// beside it: on the error stream, with --json in the object ("fehlende", "hinweise"); the
+// command then ends with kEingabefehler unless the result is complete.
+struct Befund {
+    std::vector<std::string> fehlende;  // symbols as stored (" X"), in formula order
+    std::vector<std::string> hinweise;  // kuerzungsHinweise
+    bool anzahl = false;                // anzahlGekuerzt
+    bool vollstaendig() const { return fehlende.empty() && !anzahl; }
+    // The one-line reason for a record's "fehler" column: the missing data, then a cut
+    // count; empty for a complete result.
+    std::string grund() const;
+};
+Befund befund(const FormulaState& f, std::vector<std::string> fehlende);
+// Adds "fehlende" (always, or only when there are any) and "hinweise" (when there are any).
+void befundJson(nlohmann::json& j, const Befund& b, bool fehlendeImmer);
+// The messages on the error stream, each on its own line, for a single formula.
+void befundMelden(Context& ctx, const Befund& b);
 
 // True for the batch form "BEFEHL -": the formulas come one per line from ctx.in, decoded
 // like an argument, and each gives one result line or one error record with its line
-// number. The status is kOk when every line gave a result, else kEingabefehler.
+// number (batch.h). The status is kOk when every line gave a complete result, else
+// kEingabefehler.
 bool istStapel(const Args& args);
 
 // A text as a field of a tab-separated line: UTF-8, and a tab inside it, which would start
@@ -92,11 +128,15 @@ bool istStapel(const Args& args);
 std::string feld(std::string_view outside);
 void appendFeld(std::string& out, std::string_view latin1);
 
-// The error record of line `zeile` of a batch: the line number, the line as it came, the
-// one-line reason; in a table with `leereSpalten` empty result columns before the reason.
-// The reason also goes to the error stream.
-void fehlerzeile(Context& ctx, Ausgabe& out, long long zeile, const std::string& text,
-                 const Formelproblem& p, int leereSpalten);
+// "Zeile N: message" on the error stream, for a line of a batch.
+void zeilenmeldung(Context& ctx, long long zeile, const std::string& message);
+
+struct Stapelzeile;
+// The error record of a line of a batch: the line number, the line as it came (a long one
+// shortened as in messages), the one-line reason; in a table with `leereSpalten` empty
+// result columns before the reason. The reason also goes to the error stream.
+void fehlerzeile(Context& ctx, Ausgabe& out, const Stapelzeile& zeile, const Formelproblem& p,
+                 int leereSpalten);
 
 // Element data: "element N", "pruefen".
 int elementCommand(Context& ctx, const Args& args);

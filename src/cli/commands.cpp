@@ -1,7 +1,10 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <utility>
 
+#include "cli/batch.h"
 #include "cli/cli.h"
+#include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
 #include "engine/core/text8.h"
@@ -12,6 +15,49 @@ namespace {
 
 constexpr const char* kKeinElementsymbol = "Die Formel beginnt nicht mit einem Elementsymbol";
 constexpr std::size_t kGezeigtHoechstens = 80;  // characters of an argument in a message
+
+// A control character (C0, DEL, C1) written out: "\t", "\n", "\r", else "\x1B".
+bool istSteuerzeichen(unsigned char c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+void appendSteuerzeichen(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    switch (c) {
+        case '\t':
+            out += "\\t";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        default:
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+    }
+}
+
+// A formula (Latin-1) as a message shows it, control characters written out, with the
+// marker line under it lined up: a written-out character takes its marker's column and
+// blanks under the rest of it.
+std::string formelMitMarken(const std::string& formel, const std::string& marken) {
+    std::string text;
+    std::string unter;
+    for (std::size_t i = 0; i < formel.size(); ++i) {
+        const auto c = static_cast<unsigned char>(formel[i]);
+        const std::size_t vorher = text.size();
+        if (istSteuerzeichen(c)) {
+            appendSteuerzeichen(text, c);
+        } else {
+            appendLatin1AsUtf8(text, formel.substr(i, 1));
+        }
+        unter += i < marken.size() ? marken[i] : ' ';
+        if (istSteuerzeichen(c)) unter.append(text.size() - vorher - 1, ' ');
+    }
+    return marken.empty() ? text : text + '\n' + trimRight(unter);
+}
 
 }  // namespace
 
@@ -32,11 +78,30 @@ int aufruffehler(Context& ctx, std::string_view name) {
     return c ? aufruffehler(ctx, *c) : fehler(ctx, kAufruffehler, "Unbekannter Befehl");
 }
 
+std::string zeigbar(std::string_view text) {
+    const std::string utf8 = shownAsUtf8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == 0x7F) {
+            appendSteuerzeichen(out, c);
+        } else if (c == 0xC2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F, the C1 controls (a terminal takes U+009B as CSI).
+            appendSteuerzeichen(out, static_cast<unsigned char>(utf8[++i]));
+        } else {
+            out += utf8[i];
+        }
+    }
+    return out;
+}
+
 std::string gezeigt(std::string_view arg) {
     std::string latin1 = utf8ToLatin1(arg);
-    if (latin1.size() <= kGezeigtHoechstens) return shownAsUtf8(arg);
+    if (latin1.size() <= kGezeigtHoechstens) return zeigbar(arg);
     latin1.resize(kGezeigtHoechstens);
-    return latin1ToUtf8(latin1) + "…";
+    return zeigbar(latin1ToUtf8(latin1)) + "…";
 }
 
 std::string symbolText(const std::string& stored) {
@@ -45,7 +110,72 @@ std::string symbolText(const std::string& stored) {
 }
 
 std::string fehlendeDatenMeldung(const std::string& symbol) {
-    return "Fehlende Daten: Die Daten zu diesem Element fehlen! (" + symbolText(symbol) + ")";
+    return "Fehlende Daten: Die Daten zu diesem Element fehlen! (" + zeigbar(symbolText(symbol)) +
+           ")";
+}
+
+std::string fehlendeDatenMeldung(const std::vector<std::string>& symbole) {
+    std::string text;
+    for (const std::string& s : symbole) {
+        if (!text.empty()) text += "; ";
+        text += fehlendeDatenMeldung(s);
+    }
+    return text;
+}
+
+std::vector<std::string> kuerzungsHinweise(const FormulaState& f) {
+    std::vector<std::string> texte;
+    for (const Kuerzung& k : f.kuerzungen) {
+        const bool stueck = k.art == Kuerzung::Art::stueck;
+        texte.push_back(
+            (stueck ? "Formelstück \"" : "Symbol \"") + zeigbar(latin1ToUtf8(k.getippt)) +
+            "\" auf " + std::to_string(stueck ? kMaxPieceLength : 2) +
+            " Zeichen gekürzt: gelesen als \"" + zeigbar(latin1ToUtf8(k.gelesen)) + "\"");
+    }
+    return texte;
+}
+
+bool anzahlGekuerzt(const FormulaState& f) {
+    for (const Kuerzung& k : f.kuerzungen) {
+        if (k.anzahl) return true;
+    }
+    return false;
+}
+
+std::string Befund::grund() const {
+    std::string text = fehlendeDatenMeldung(fehlende);
+    if (anzahl) {
+        for (const std::string& h : hinweise) {
+            if (!text.empty()) text += "; ";
+            text += h;
+        }
+    }
+    return text;
+}
+
+Befund befund(const FormulaState& f, std::vector<std::string> fehlende) {
+    Befund b;
+    b.fehlende = std::move(fehlende);
+    if (!f.kuerzungen.empty()) {
+        b.hinweise = kuerzungsHinweise(f);
+        b.anzahl = anzahlGekuerzt(f);
+    }
+    return b;
+}
+
+void befundJson(nlohmann::json& j, const Befund& b, bool fehlendeImmer) {
+    if (fehlendeImmer || !b.fehlende.empty()) {
+        nlohmann::json fehlende = nlohmann::json::array();
+        // As stored, as the symbols of the composition are: " H", "Xx".
+        for (const auto& s : b.fehlende) fehlende.push_back(latin1ToUtf8(s));
+        j["fehlende"] = std::move(fehlende);
+    }
+    if (!b.hinweise.empty()) j["hinweise"] = b.hinweise;
+}
+
+void befundMelden(Context& ctx, const Befund& b) {
+    for (const auto& s : b.fehlende) *ctx.err << fehlendeDatenMeldung(s) << '\n';
+    for (const auto& h : b.hinweise) *ctx.err << h << '\n';
 }
 
 std::optional<Formelproblem> rechnen(Context& ctx, std::string_view text, Musterwahl wahl,
@@ -58,13 +188,13 @@ std::optional<Formelproblem> rechnen(Context& ctx, std::string_view text, Muster
     }
     formelrechnen(out, ctx.pse, formel, wahl);
     if (!out.geprueft()) {
-        return Formelproblem{latin1ToUtf8(formel) + '\n' + trimRight(out.pruefung.markerLine),
+        return Formelproblem{formelMitMarken(formel, out.pruefung.markerLine),
                              "Formelfehler an Stelle " + std::to_string(out.pruefung.position)};
     }
     // The check tests nothing in a formula that does not begin with an upper-case letter,
     // and the scanner finds no element in it ("h2o", "2H2O"): it would give nothing at all.
-    if (formel[0] < 'A' || formel[0] > 'Z') {
-        return Formelproblem{latin1ToUtf8(formel) + "\n^\n" + kKeinElementsymbol,
+    if (!isUpper(formel[0])) {
+        return Formelproblem{formelMitMarken(formel, "^") + '\n' + kKeinElementsymbol,
                              kKeinElementsymbol};
     }
     if (out.rechenfehler) return Formelproblem{*out.rechenfehler, *out.rechenfehler};
@@ -88,22 +218,36 @@ void appendFeld(std::string& out, std::string_view latin1) {
     }
 }
 
-void fehlerzeile(Context& ctx, Ausgabe& out, long long zeile, const std::string& text,
-                 const Formelproblem& p, int leereSpalten) {
-    *ctx.err << "Zeile " << zeile << ": " << p.grund << '\n';
+void zeilenmeldung(Context& ctx, long long zeile, const std::string& message) {
+    *ctx.err << "Zeile " << zeile << ": " << message << '\n';
+}
+
+void fehlerzeile(Context& ctx, Ausgabe& out, const Stapelzeile& zeile, const Formelproblem& p,
+                 int leereSpalten) {
+    zeilenmeldung(ctx, zeile.nummer, p.grund);
+    // The line as it came; a long one shortened as arguments are in messages, so that a
+    // line of any length gives a record of a few bytes.
+    std::string formel;
+    if (!zeile.gekuerzt && zeile.text.size() <= kGezeigtHoechstens) {
+        formel = shownAsUtf8(zeile.text);
+    } else {
+        std::string latin1 = utf8ToLatin1(zeile.text);
+        const bool lang = zeile.gekuerzt || latin1.size() > kGezeigtHoechstens;
+        if (latin1.size() > kGezeigtHoechstens) latin1.resize(kGezeigtHoechstens);
+        formel = lang ? latin1ToUtf8(latin1) + "…" : shownAsUtf8(zeile.text);
+    }
     std::string& o = out.text();
     if (ctx.json) {
-        o += nlohmann::json{{"zeile", zeile}, {"formel", shownAsUtf8(text)}, {"fehler", p.grund}}
-                 .dump();
+        o +=
+            nlohmann::json{{"zeile", zeile.nummer}, {"formel", formel}, {"fehler", p.grund}}.dump();
     } else {
-        appendInt(o, zeile);
+        appendInt(o, zeile.nummer);
         o += '\t';
-        o += feld(text);
+        o += feld(formel);
         o.append(static_cast<std::size_t>(leereSpalten) + 1, '\t');
         o += p.grund;
     }
     o += '\n';
-    out.weiter();
 }
 
 bool istStapel(const Args& args) {
@@ -119,7 +263,8 @@ const std::vector<Command>& commands() {
          "molarix-cli element 17", elementCommand},
         {"pruefen", "pruefen", "pruefen",
          "Prüft, ob die Häufigkeiten jedes Elements 1 bis 100 zusammen 1 ergeben.",
-         "Mit --json: ergebnis (0, oder die Ordnungszahl des ersten Elements, das nicht passt).",
+         "Mit --json: ergebnis (0, oder die Ordnungszahl des ersten Elements, das nicht passt).\n"
+         "Rückgabewert 1, wenn ein Element nicht passt.",
          "molarix-cli pruefen", pruefenCommand},
         {"molmasse", "molmasse FORMEL", "molmasse FORMEL | molmasse -",
          "Molmasse, monoisotopische Masse und Elementaranalyse einer Summenformel.",
@@ -127,7 +272,9 @@ const std::vector<Command>& commands() {
          "seines Elements. - statt FORMEL liest eine Formel je Zeile von der Standardeingabe und\n"
          "schreibt je Zeile ein Ergebnis: Spalten durch Tabulatoren getrennt, mit Kopfzeile\n"
          "(zeile, formel, molmasse, monoisotopisch, fehler), mit --json JSON Lines. Eine\n"
-         "fehlerhafte Zeile gibt einen Fehlereintrag mit ihrer Nummer; der Lauf geht weiter.",
+         "fehlerhafte Zeile gibt einen Fehlereintrag mit ihrer Nummer; der Lauf geht weiter.\n"
+         "Ein Element ohne Daten wird genannt (mit --json in fehlende) und gibt den\n"
+         "Rückgabewert 1; die Molmasse steht, wie das Programm sie rechnet.",
          "printf 'C8H10N4O2\\nC6H12O6\\n' | molarix-cli molmasse -", molmasseCommand},
         {"muster", "muster FORMEL", "muster FORMEL | muster -",
          "Das Isotopenmuster des Molekülpeaks.",
@@ -143,8 +290,9 @@ const std::vector<Command>& commands() {
          "POS=WERT] [--dichte POS=WERT ...] [--konz POS=WERT ...]",
          "Die Ansatzberechnung: Einwaagen für eine Reaktion in bis zu fünf Zeilen.",
          "--zeile bis zu fünfmal, in Zeilenfolge: die Edukte, dann die Stufen. --ausbeute\n"
-         "N=WERT gilt für die Zeilen 2 bis 5, als Bruchteil (0.9). POS ist die Nummer einer\n"
-         "Substanz in der Folge des Ansatzes; --einwaage oder --molmenge legt den Maßstab fest.",
+         "N=WERT gilt für die Zeilen 2 bis 5, als Bruchteil über 0 bis 1 (0.9). POS ist die\n"
+         "Nummer einer Substanz in der Folge des Ansatzes; --einwaage oder --molmenge legt den\n"
+         "Maßstab fest. Einwaage, Molmenge, Dichte und Konzentration sind größer als 0.",
          "molarix-cli ansatz --zeile '2 H2 + O2' --zeile '2 H2O' --ausbeute 2=0.9 --einwaage "
          "1=4.032",
          ansatzCommand},
@@ -179,15 +327,20 @@ const Command* findCommand(std::string_view name) {
 
 void printOverview(std::ostream& out) {
     out << "Aufruf: molarix-cli [--pse DATEI] [--json] BEFEHL ARGUMENTE...\n"
-           "Die Rechnungen von Molarix für Skripte, mit derselben Elementdatei (--pse, Vorgabe\n"
-           "PSE.DAT im aktuellen Ordner). Ohne --json die Tabellen, wie das Programm sie zeigt;\n"
-           "mit --json ein JSON-Objekt, auch für Fehler ({\"fehler\": ...}).\n\nBefehle:\n";
+           "Die Rechnungen von Molarix für Skripte, mit derselben Elementdatei. Ohne --json die\n"
+           "Tabellen, wie das Programm sie zeigt; mit --json ein JSON-Objekt, auch für Fehler\n"
+           "({\"fehler\": ...}).\n\n"
+           "Elementdatei: --pse DATEI, sonst die erste vorhandene von ./PSE.DAT,\n"
+           "$MOLARIX_HOME/PSE.DAT, ~/Molarix/PSE.DAT und der installierten Datei\n"
+           "(share/molarix/PSE.DAT neben dem bin-Ordner des Programms); sie wird nur gelesen.\n"
+           "\nBefehle:\n";
     for (const Command& c : commands()) {
         out << "  " << c.synopsis << "\n      " << c.purpose << '\n';
     }
     out << "\nmolarix-cli BEFEHL --help zeigt die Einzelheiten eines Befehls.\n"
-           "Rückgabewerte: 0 Erfolg, 1 Fehler in Eingabe oder Rechnung, 2 Aufruffehler,\n"
-           "3 Dateifehler, 4 interner Fehler.\n";
+           "Rückgabewerte: 0 Erfolg, 1 Fehler in Eingabe oder Rechnung (auch ein Element ohne\n"
+           "Daten, eine vom Formelleser gekürzte Anzahl), 2 Aufruffehler, 3 Dateifehler\n"
+           "(Elementdatei oder Ausgabe), 4 interner Fehler.\n";
 }
 
 void printCommandHelp(const Command& c, std::ostream& out) {

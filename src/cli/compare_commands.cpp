@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/batch.h"
 #include "cli/cli.h"
-#include "cli/line_reader.h"
-#include "cli/output_buffer.h"
+#include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
 #include "engine/core/text8.h"
@@ -32,7 +32,7 @@ std::optional<std::string> parsePeak(const std::string& text, std::int64_t& mass
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return invalid;
     const std::string m = text.substr(0, colon);
-    if (!std::all_of(m.begin(), m.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!std::all_of(m.begin(), m.end(), [](char c) { return isDigit(c); })) {
         return invalid;
     }
     const std::size_t significant = std::min(m.find_first_not_of('0'), m.size());
@@ -99,22 +99,18 @@ void printTable(Context& ctx, const SpectrumState& spektrum, const FormulaState&
 }
 
 int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
-    Ausgabe out(*ctx.out);
-    Zeilenleser zeilen(*ctx.in);
     auto r = std::make_unique<Formelrechnung>();
-    std::string line;
-    bool fehlerfrei = true;
-    if (!ctx.json) out.text() += "zeile\tformel\tmolmasse\tmittelmasse\tabweichung\tfehler\n";
-    while (zeilen.naechste(line)) {
-        const long long nummer = zeilen.nummer();
-        if (auto p = rechnen(ctx, line, Musterwahl::immer, *r)) {
-            fehlerfrei = false;
-            fehlerzeile(ctx, out, nummer, line, *p, 3);
-            continue;
+    auto jeZeile = [&](Ausgabe& out, const Stapelzeile& zeile) {
+        const long long nummer = zeile.nummer;
+        if (auto p = rechnen(ctx, zeile.text, Musterwahl::immer, *r)) {
+            fehlerzeile(ctx, out, zeile, *p, 3);
+            return false;
         }
-        for (const std::string& s : r->fehlende) {
-            *ctx.err << "Zeile " << nummer << ": " << fehlendeDatenMeldung(s) << '\n';
+        const Befund b = befund(r->formel, r->fehlende);
+        for (const std::string& s : b.fehlende) {
+            zeilenmeldung(ctx, nummer, fehlendeDatenMeldung(s));
         }
+        for (const std::string& h : b.hinweise) zeilenmeldung(ctx, nummer, h);
         Ausrichtung a;
         Real48 summe;
         try {
@@ -123,16 +119,16 @@ int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
         } catch (const RunError& e) {
             // A sum beyond Real48 (observed peaks after the 25th can be scaled far above 100)
             // fails this line only.
-            fehlerfrei = false;
-            fehlerzeile(ctx, out, nummer, line, {e.what(), e.what()}, 3);
-            continue;
+            fehlerzeile(ctx, out, zeile, {e.what(), e.what()}, 3);
+            return false;
         }
         for (const std::string& m : weggelassenMeldungen(spektrum, r->peaktabelle, a)) {
-            *ctx.err << "Zeile " << nummer << ": " << m << '\n';
+            zeilenmeldung(ctx, nummer, m);
         }
         std::string& o = out.text();
         if (ctx.json) {
             nlohmann::json j = vergleichJson(spektrum, r->formel, summe, r->peaktabelle, a);
+            befundJson(j, b, false);
             j["zeile"] = nummer;
             j["formel"] = latin1ToUtf8(r->formel.formel);
             o += j.dump();
@@ -147,11 +143,12 @@ int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
             o += '\t';
             appendFixed(o, summe, 0, 2);
             o += '\t';
+            if (!b.vollstaendig()) o += feld(b.grund());
         }
         o += '\n';
-        out.weiter();
-    }
-    return fehlerfrei ? kOk : kEingabefehler;
+        return b.vollstaendig();
+    };
+    return stapel(ctx, "zeile\tformel\tmolmasse\tmittelmasse\tabweichung\tfehler\n", jeZeile);
 }
 
 }  // namespace
@@ -176,7 +173,10 @@ int vergleichCommand(Context& ctx, const Args& args) {
     if (auto p = rechnen(ctx, args[0], Musterwahl::immer, *r)) {
         return fehler(ctx, kEingabefehler, p->meldung);
     }
-    for (const std::string& s : r->fehlende) *ctx.err << fehlendeDatenMeldung(s) << '\n';
+    // The comparison as the program computes it, and beside it what the pattern lacks.
+    const Befund b = befund(r->formel, r->fehlende);
+    const int status = b.vollstaendig() ? kOk : kEingabefehler;
+    befundMelden(ctx, b);
     const Ausrichtung a = ausrichten(spektrum, r->peaktabelle);
     for (const std::string& m : weggelassenMeldungen(spektrum, r->peaktabelle, a)) {
         *ctx.err << m << '\n';
@@ -184,11 +184,13 @@ int vergleichCommand(Context& ctx, const Args& args) {
     const Real48 summe = abweichung(spektrum);
 
     if (ctx.json) {
-        *ctx.out << vergleichJson(spektrum, r->formel, summe, r->peaktabelle, a).dump(2) << '\n';
-        return kOk;
+        nlohmann::json j = vergleichJson(spektrum, r->formel, summe, r->peaktabelle, a);
+        befundJson(j, b, false);
+        *ctx.out << j.dump(2) << '\n';
+        return status;
     }
     printTable(ctx, spektrum, r->formel, summe);
-    return kOk;
+    return status;
 }
 
 }  // namespace molarix::cli

@@ -53,7 +53,8 @@ int pruefenCommand(Context& ctx, const Args& args) {
         *ctx.out << "Datenfehler bei Element " << r << " (" << latin1ToUtf8(ctx.pse[r].symbol.str())
                  << "): Die Daten der relativen Häufigkeiten sind inkonsitent!\n";
     }
-    return 0;
+    // A file that fails the check fails the command, so that a script can test the file.
+    return r == 0 ? kOk : kEingabefehler;
 }
 
 }  // namespace molarix::cli

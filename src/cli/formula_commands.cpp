@@ -3,9 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/batch.h"
 #include "cli/cli.h"
-#include "cli/line_reader.h"
-#include "cli/output_buffer.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
 #include "engine/core/text8.h"
@@ -45,9 +44,7 @@ nlohmann::json musterJson(const Formelrechnung& r) {
         liste.push_back({{"masse", r.peaktabelle[i].masse.toDouble()},
                          {"haeufigkeit", static_cast<double>(r.peaktabelle[i].haeufigkeit)}});
     }
-    nlohmann::json fehlende = nlohmann::json::array();
-    for (const auto& s : r.fehlende) fehlende.push_back(latin1ToUtf8(s));
-    return {{"formel", latin1ToUtf8(r.formel.formel)}, {"peaks", liste}, {"fehlende", fehlende}};
+    return {{"formel", latin1ToUtf8(r.formel.formel)}, {"peaks", liste}};
 }
 
 // Why a pattern that was asked for holds no peak, when no missing data explain it; empty
@@ -57,38 +54,48 @@ std::string leeresMuster(const Formelrechnung& r) {
         return "Kein Isotopenmuster für eine Formel mit Dezimalzahlen";
     }
     if (r.musterhinweis) return *r.musterhinweis;  // the threshold dropped every peak
+    if (r.hatMuster() && peakCount(r.peaktabelle) == 0 && r.fehlende.empty() && !r.musterfehler) {
+        // Every entry has the count 0 ("C0"), so there is no atom to give a peak.
+        for (int k = 1; k <= entryCount(r.formel); ++k) {
+            if (r.formel.formelteile[k].anzahl > 0) return "Das Isotopenmuster ist leer";
+        }
+        return "Kein Isotopenmuster: jede Anzahl der Formel ist 0";
+    }
     return {};
 }
 
+// The missing data of a molar mass: the entries whose element has no isotope data, as the
+// monoisotopic mass finds them.
+Befund molmasseBefund(const FormulaState& f, Monoisotopisch& mono) {
+    return befund(f, std::move(mono.fehlende));
+}
+
 int molmasseStapel(Context& ctx) {
-    Ausgabe out(*ctx.out);
-    Zeilenleser zeilen(*ctx.in);
     auto r = std::make_unique<Formelrechnung>();
-    std::string line;
-    bool fehlerfrei = true;
-    if (!ctx.json) out.text() += "zeile\tformel\tmolmasse\tmonoisotopisch\tfehler\n";
-    while (zeilen.naechste(line)) {
-        if (auto p = rechnen(ctx, line, Musterwahl::keines, *r)) {
-            fehlerfrei = false;
-            fehlerzeile(ctx, out, zeilen.nummer(), line, *p, 2);
-            continue;
+    auto jeZeile = [&](Ausgabe& out, const Stapelzeile& zeile) {
+        if (auto p = rechnen(ctx, zeile.text, Musterwahl::keines, *r)) {
+            fehlerzeile(ctx, out, zeile, *p, 2);
+            return false;
         }
         const FormulaState& f = r->formel;
         Monoisotopisch mono;
         try {
             mono = monoisotopischemasse(f, ctx.pse);
         } catch (const RunError& e) {
-            fehlerfrei = false;
-            fehlerzeile(ctx, out, zeilen.nummer(), line, {e.what(), e.what()}, 2);
-            continue;
+            fehlerzeile(ctx, out, zeile, {e.what(), e.what()}, 2);
+            return false;
         }
+        const Befund b = molmasseBefund(f, mono);
+        for (const auto& s : b.fehlende) zeilenmeldung(ctx, zeile.nummer, fehlendeDatenMeldung(s));
+        for (const auto& h : b.hinweise) zeilenmeldung(ctx, zeile.nummer, h);
         std::string& o = out.text();
         if (ctx.json) {
             nlohmann::json j = molmasseJson(f, mono);
-            j["zeile"] = zeilen.nummer();
+            befundJson(j, b, true);
+            j["zeile"] = zeile.nummer;
             o += j.dump();
         } else {
-            appendInt(o, zeilen.nummer());
+            appendInt(o, zeile.nummer);
             o += '\t';
             appendFeld(o, f.formel);
             o += '\t';
@@ -96,37 +103,37 @@ int molmasseStapel(Context& ctx) {
             o += '\t';
             if (mono.masse) appendFixed(o, *mono.masse, 0, kMonoDecimals);
             o += '\t';
+            if (!b.vollstaendig()) o += feld(b.grund());
         }
         o += '\n';
-        out.weiter();
-    }
-    return fehlerfrei ? kOk : kEingabefehler;
+        return b.vollstaendig();
+    };
+    return stapel(ctx, "zeile\tformel\tmolmasse\tmonoisotopisch\tfehler\n", jeZeile);
 }
 
 int musterStapel(Context& ctx) {
-    Ausgabe out(*ctx.out);
-    Zeilenleser zeilen(*ctx.in);
     auto r = std::make_unique<Formelrechnung>();
-    std::string line;
-    bool fehlerfrei = true;
-    if (!ctx.json) out.text() += "zeile\tformel\tpeaks\tfehlende\tfehler\n";
-    while (zeilen.naechste(line)) {
-        if (auto p = rechnen(ctx, line, Musterwahl::ganzzahlig, *r)) {
-            fehlerfrei = false;
-            fehlerzeile(ctx, out, zeilen.nummer(), line, *p, 2);
-            continue;
+    auto jeZeile = [&](Ausgabe& out, const Stapelzeile& zeile) {
+        if (auto p = rechnen(ctx, zeile.text, Musterwahl::ganzzahlig, *r)) {
+            fehlerzeile(ctx, out, zeile, *p, 2);
+            return false;
         }
+        const Befund b = befund(r->formel, r->fehlende);
+        for (const auto& s : b.fehlende) zeilenmeldung(ctx, zeile.nummer, fehlendeDatenMeldung(s));
+        for (const auto& h : b.hinweise) zeilenmeldung(ctx, zeile.nummer, h);
         if (const std::string leer = leeresMuster(*r); !leer.empty()) {
-            *ctx.err << "Zeile " << zeilen.nummer() << ": " << leer << '\n';
+            zeilenmeldung(ctx, zeile.nummer, leer);
         }
         std::string& o = out.text();
         if (ctx.json) {
             nlohmann::json j = musterJson(*r);
-            j["zeile"] = zeilen.nummer();
+            befundJson(j, b, true);
+            j["zeile"] = zeile.nummer;
             o += j.dump();
         } else {
-            // The peaks as the peak list writes them, "masse:haeufigkeit", blank between.
-            appendInt(o, zeilen.nummer());
+            // The peaks as the peak list writes them, "masse:haeufigkeit", blank
+            // between.
+            appendInt(o, zeile.nummer);
             o += '\t';
             appendFeld(o, r->formel.formel);
             o += '\t';
@@ -142,11 +149,14 @@ int musterStapel(Context& ctx) {
                 o += feld(symbolText(r->fehlende[k]));
             }
             o += '\t';
+            // The missing elements stand in their own column; a cut count is said
+            // here.
+            if (b.anzahl) o += feld(Befund{{}, b.hinweise, true}.grund());
         }
         o += '\n';
-        out.weiter();
-    }
-    return fehlerfrei ? kOk : kEingabefehler;
+        return b.vollstaendig();
+    };
+    return stapel(ctx, "zeile\tformel\tpeaks\tfehlende\tfehler\n", jeZeile);
 }
 
 }  // namespace
@@ -159,11 +169,16 @@ int molmasseCommand(Context& ctx, const Args& args) {
         return fehler(ctx, kEingabefehler, p->meldung);
     }
     const FormulaState& formula = r->formel;
-    const Monoisotopisch mono = monoisotopischemasse(formula, ctx.pse);
+    Monoisotopisch mono = monoisotopischemasse(formula, ctx.pse);
+    // The molar mass as the program computes it, and beside it what it lacks.
+    const Befund b = molmasseBefund(formula, mono);
+    const int status = b.vollstaendig() ? kOk : kEingabefehler;
 
     if (ctx.json) {
-        *ctx.out << molmasseJson(formula, mono).dump(2) << '\n';
-        return kOk;
+        nlohmann::json j = molmasseJson(formula, mono);
+        befundJson(j, b, true);
+        *ctx.out << j.dump(2) << '\n';
+        return status;
     }
     // The analysis grid as the page shows it: its columns side by side, each as wide as
     // its widest cell.
@@ -189,9 +204,9 @@ int molmasseCommand(Context& ctx, const Args& args) {
         *ctx.out << "Monoisotopisch " << formatFixed(*mono.masse, 0, kMonoDecimals) << '\n';
     } else {
         *ctx.out << "Monoisotopisch -\n";
-        *ctx.err << fehlendeDatenMeldung(mono.fehlend) << '\n';
     }
-    return kOk;
+    befundMelden(ctx, b);
+    return status;
 }
 
 int musterCommand(Context& ctx, const Args& args) {
@@ -202,17 +217,21 @@ int musterCommand(Context& ctx, const Args& args) {
     if (auto p = rechnen(ctx, args[0], Musterwahl::ganzzahlig, *r)) {
         return fehler(ctx, kEingabefehler, p->meldung);
     }
+    const Befund b = befund(r->formel, r->fehlende);
+    const int status = b.vollstaendig() ? kOk : kEingabefehler;
     const std::string leer = leeresMuster(*r);
     if (ctx.json) {
         if (!leer.empty()) *ctx.err << leer << '\n';
-        *ctx.out << musterJson(*r).dump(2) << '\n';
-        return kOk;
+        nlohmann::json j = musterJson(*r);
+        befundJson(j, b, true);
+        *ctx.out << j.dump(2) << '\n';
+        return status;
     }
-    for (const auto& s : r->fehlende) *ctx.err << fehlendeDatenMeldung(s) << '\n';
+    befundMelden(ctx, b);
     if (!leer.empty()) *ctx.err << leer << '\n';
     const Peaktabelle& peaks = r->peaktabelle;
     for (int i = 1; i <= peakCount(peaks); ++i) *ctx.out << peakListLine(i, peaks[i]) << '\n';
-    return kOk;
+    return status;
 }
 
 }  // namespace molarix::cli

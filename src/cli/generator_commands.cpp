@@ -1,4 +1,5 @@
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/output_buffer.h"
+#include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
 #include "engine/core/text8.h"
@@ -58,7 +60,7 @@ std::optional<std::int64_t> rangeNumber(std::string_view text, std::size_t& pos)
     const bool negative = pos < text.size() && text[pos] == '-';
     if (negative) ++pos;
     const std::size_t start = pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    while (pos < text.size() && isDigit(text[pos])) ++pos;
     if (pos == start) return std::nullopt;
     const std::size_t significant = std::min(text.find_first_not_of('0', start), pos - 1);
     const std::int64_t n =
@@ -117,7 +119,9 @@ std::optional<long double> parseTolerance(const std::string& text, long double m
 // into the output buffer as the search hands the hits over: nothing is kept per hit.
 class Trefferdruck {
   public:
-    Trefferdruck(Context& ctx, const GeneratorState& g, const FormulaState& f, int slotCount)
+    // befund: what the formula lacks, put before the hits in the JSON object.
+    Trefferdruck(Context& ctx, const GeneratorState& g, const FormulaState& f, int slotCount,
+                 const Befund& befund)
         : ctx_(ctx), out_(*ctx.out), g_(g), slotCount_(slotCount) {
         for (int s = 1; s <= slotCount; ++s) {
             const std::string symbol = symbolText(f.formelteile[s].symbol.str());
@@ -127,7 +131,18 @@ class Trefferdruck {
             const std::string quoted = nlohmann::json(symbol).dump();
             jsonSymbole_[static_cast<std::size_t>(s)] = quoted.substr(1, quoted.size() - 2);
         }
-        if (ctx_.json) out_.text() += "{\n  \"treffer\": [";
+        if (ctx_.json) {
+            nlohmann::json kopf = nlohmann::json::object();
+            befundJson(kopf, befund, false);
+            if (kopf.empty()) {
+                out_.text() += "{\n  \"treffer\": [";
+            } else {
+                // The keys in the library's order, "treffer" after them.
+                std::string text = kopf.dump(2);
+                text.erase(text.size() - 2);  // "\n}"
+                out_.text() += text + ",\n  \"treffer\": [";
+            }
+        }
     }
 
     void treffer(const std::uint8_t* anzahlen) {
@@ -258,10 +273,66 @@ class Trefferdruck {
         return p;
     }
 
-    // A number as the JSON library writes it.
+    // A number as the JSON library lays it out, from the shortest digits that read back as
+    // the same double (std::to_chars): "194.0804", "12.0", "0.0001", "1e-05", "1.5e+16".
     static char* jsonNumber(char* p, double x) {
         if (!std::isfinite(x)) return append(p, "null");
-        return nlohmann::detail::to_chars(p, p + 64, x);
+        if (x == 0.0) return append(p, std::signbit(x) ? "-0.0" : "0.0");
+        // Mostly the shortest form is already the library's: a fraction with at most 15
+        // digits before the point and no four zeros after it ("999.995671425946").
+        {
+            char* end = std::to_chars(p, p + 32, x).ptr;
+            const std::string_view t(p, static_cast<std::size_t>(end - p));
+            const std::size_t sign = t[0] == '-' ? 1 : 0;
+            const std::size_t point = t.find('.');
+            if (point != std::string_view::npos && point - sign <= 15 &&
+                t.find('e') == std::string_view::npos && t.substr(sign, 6) != "0.0000") {
+                return end;
+            }
+        }
+        // The digits and the decimal exponent: "1.2345e+02" gives 12345 and 2.
+        char sci[32];
+        const char* end =
+            std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
+        const char* q = sci;
+        if (*q == '-') *p++ = *q++;
+        char digits[20];
+        int k = 0;
+        for (; *q != 'e'; ++q) {
+            if (*q != '.') digits[k++] = *q;
+        }
+        int exponent = 0;
+        std::from_chars(q + (q[1] == '+' ? 2 : 1), end, exponent);
+        // n: where the decimal point falls among the digits.
+        const int n = exponent + 1;
+        if (k <= n && n <= 15) {  // a whole number: digits, zeros, ".0"
+            p = append(p, std::string_view(digits, static_cast<std::size_t>(k)));
+            std::memset(p, '0', static_cast<std::size_t>(n - k));
+            p += n - k;
+            return append(p, ".0");
+        }
+        if (0 < n && n <= 15) {  // the point among the digits
+            p = append(p, std::string_view(digits, static_cast<std::size_t>(n)));
+            *p++ = '.';
+            return append(p, std::string_view(digits + n, static_cast<std::size_t>(k - n)));
+        }
+        if (-4 < n && n <= 0) {  // "0.000ddd"
+            p = append(p, "0.");
+            std::memset(p, '0', static_cast<std::size_t>(-n));
+            p += -n;
+            return append(p, std::string_view(digits, static_cast<std::size_t>(k)));
+        }
+        // "d.ddde+XX": the exponent signed and of at least two digits.
+        *p++ = digits[0];
+        if (k > 1) {
+            *p++ = '.';
+            p = append(p, std::string_view(digits + 1, static_cast<std::size_t>(k - 1)));
+        }
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e < 10) *p++ = '0';
+        return std::to_chars(p, p + 4, e).ptr;
     }
 
     Context& ctx_;
@@ -316,6 +387,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
         if (!range) return fehler(ctx, kAufruffehler, meldung);
         bereiche.push_back(*range);
     }
+    std::vector<std::string> fehlende;
     for (int s = 1; s <= rows; ++s) {
         const elementdaten& e = ctx.pse[f.formelteile[s].oz];
         if (o.monoisotopisch ? hauptisotop(e) == nullptr : f.formelteile[s].oz == 0) {
@@ -323,9 +395,12 @@ int fragmentCommand(Context& ctx, const Args& args) {
             // Without its isotope mass an element cannot take part in a monoisotopic search;
             // with the atomic mass of record 0 it is searched as the page does, and named.
             if (o.monoisotopisch) return fehler(ctx, kEingabefehler, m);
-            *ctx.err << m << '\n';
+            fehlende.push_back(f.formelteile[s].symbol.str());
         }
     }
+    // The search as the page runs it, and beside it what the formula lacks.
+    const Befund befund = cli::befund(f, std::move(fehlende));
+    befundMelden(ctx, befund);
 
     auto g = std::make_unique<GeneratorState>();
     fragmentvorbereiten(*g, f, ctx.pse,
@@ -340,7 +415,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
     g->toleranz = *toleranz;
     vielfacheberechnen(*g, f);
 
-    Trefferdruck druck(ctx, *g, f, candidateSlots(f));
+    Trefferdruck druck(ctx, *g, f, candidateSlots(f), befund);
     try {
         kandidatensucheMitAusgabe(
             *g, f, [&druck](const std::uint8_t* anzahlen, int) { druck.treffer(anzahlen); });
@@ -350,7 +425,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
         return kEingabefehler;
     }
     druck.ende();
-    return kOk;
+    return befund.vollstaendig() ? kOk : kEingabefehler;
 }
 
 }  // namespace molarix::cli

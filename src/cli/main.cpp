@@ -1,13 +1,20 @@
 // molarix-cli [--pse DATEI] [--json] BEFEHL ARGUMENTE...
 // The program's calculations for scripts, on the same engine and the same element file.
 
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/file_output.h"
+#include "cli/pse_search.h"
+#include "engine/core/file_io.h"
 #include "engine/core/run_error.h"
 
 namespace {
@@ -16,39 +23,61 @@ bool isHelp(const std::string& a) {
     return a == "--help" || a == "-h";
 }
 
+// The command's status, or the file error when the output could not be written whole:
+// everything is flushed first, so that a full disk or a closed output is noticed at the
+// very end too.
+int beenden(molarix::cli::Context& ctx, const molarix::cli::Dateiausgabe& ausgabe, int status) {
+    using namespace molarix;
+    ctx.out->flush();
+    if (ausgabe.fehler() == 0 && *ctx.out) return status;
+    const int error = ausgabe.fehler() != 0 ? ausgabe.fehler() : EIO;
+    *ctx.err << "Ausgabe nicht geschrieben: " << fileErrorMessage(error) << '\n';
+    return cli::kDateifehler;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace molarix;
     // The streams are used only through C++; unsynchronised they buffer on their own.
     std::ios::sync_with_stdio(false);
+    cli::Dateiausgabe ausgabe(STDOUT_FILENO);
+    std::ostream out(&ausgabe);
     auto ctx = std::make_unique<cli::Context>();
     ctx->in = &std::cin;
-    ctx->out = &std::cout;
+    ctx->out = &out;
     ctx->err = &std::cerr;
+    auto ende = [&](int status) { return beenden(*ctx, ausgabe, status); };
     // Whatever goes wrong, a script gets a message and a status that says what kind of
     // failure it was; no exception leaves main.
     try {
-        std::string psePath = kPseFileName;
+        std::optional<std::string> psePath;
         int i = 1;
         for (; i < argc; ++i) {
             const std::string a = argv[i];
             if (a == "--json") {
                 ctx->json = true;
-            } else if (a == "--pse" && i + 1 < argc) {
-                psePath = argv[++i];
-            } else if (a.rfind("--pse=", 0) == 0) {
-                psePath = a.substr(6);
+            } else if (a == "--pse" || a.rfind("--pse=", 0) == 0) {
+                const bool attached = a != "--pse";
+                if (!attached && i + 1 >= argc) {
+                    return ende(cli::fehler(*ctx, cli::kAufruffehler,
+                                            "--pse braucht eine Datei: --pse DATEI"));
+                }
+                psePath = attached ? a.substr(6) : std::string(argv[++i]);
+                if (psePath->empty()) {
+                    return ende(cli::fehler(*ctx, cli::kAufruffehler,
+                                            "--pse braucht eine Datei: --pse DATEI"));
+                }
             } else if (isHelp(a)) {
-                cli::printOverview(std::cout);
-                return cli::kOk;
+                cli::printOverview(*ctx->out);
+                return ende(cli::kOk);
             } else {
                 break;
             }
         }
         if (i >= argc) {
             cli::printOverview(std::cerr);
-            return cli::kAufruffehler;
+            return ende(cli::kAufruffehler);
         }
         const std::string name = argv[i++];
         const cli::Args args(argv + i, argv + argc);
@@ -57,33 +86,32 @@ int main(int argc, char** argv) {
             const int status =
                 cli::fehler(*ctx, cli::kAufruffehler, "Unbekannter Befehl: " + cli::gezeigt(name));
             cli::printOverview(std::cerr);
-            return status;
+            return ende(status);
         }
         for (const std::string& a : args) {
             if (isHelp(a)) {
-                cli::printCommandHelp(*command, std::cout);
-                return cli::kOk;
+                cli::printCommandHelp(*command, *ctx->out);
+                return ende(cli::kOk);
             }
         }
         try {
             pseinit(ctx->pse);
-            pseladen(ctx->pse, psePath);
+            cli::pseLaden(ctx->pse, psePath);
         } catch (const RunError& e) {
-            return cli::fehler(*ctx, cli::kDateifehler, e.what());
+            return ende(cli::fehler(*ctx, cli::kDateifehler, e.what()));
         }
         try {
-            const int status = command->run(*ctx, args);
-            std::cout.flush();
-            return status;
+            return ende(command->run(*ctx, args));
         } catch (const RunError& e) {
-            std::cout.flush();
-            return cli::fehler(*ctx, cli::kEingabefehler, e.what());
+            ctx->out->flush();
+            return ende(cli::fehler(*ctx, cli::kEingabefehler, e.what()));
         }
     } catch (const std::bad_alloc&) {
-        return cli::fehler(*ctx, cli::kEingabefehler, msg::kOutOfMemory);
+        return ende(cli::fehler(*ctx, cli::kEingabefehler, msg::kOutOfMemory));
     } catch (const std::exception& e) {
-        return cli::fehler(*ctx, cli::kInternerFehler, std::string("Interner Fehler: ") + e.what());
+        return ende(
+            cli::fehler(*ctx, cli::kInternerFehler, std::string("Interner Fehler: ") + e.what()));
     } catch (...) {
-        return cli::fehler(*ctx, cli::kInternerFehler, "Interner Fehler");
+        return ende(cli::fehler(*ctx, cli::kInternerFehler, "Interner Fehler"));
     }
 }

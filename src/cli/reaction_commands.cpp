@@ -2,6 +2,7 @@
 // and values go in as options; out comes the planner grid, or its substances as JSON.
 
 #include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -88,8 +89,20 @@ Parsed parse(const Args& args) {
                 return {std::nullopt, "Ausbeute nur für die Zeilen 2 bis " +
                                           std::to_string(kReactionLines) + ": " + a->option};
             }
+            // A fraction of what the line could give: above 0 as stored, at most all of it.
+            if (!(a->value >= Real48::kMinPositive) || a->value > 1.0L) {
+                return {std::nullopt,
+                        a->option + ": Ausbeute muss größer als 0 und höchstens 1 sein"};
+            }
             o.ausbeuten.push_back(*a);
-        } else if (name == "--einwaage" || name == "--molmenge") {
+            continue;
+        }
+        // Amounts, densities and concentrations: above 0 as stored (a smaller value would
+        // be stored as 0, which the planner reads as none given).
+        if (!(a->value >= Real48::kMinPositive)) {
+            return {std::nullopt, a->option + ": Wert muss größer als 0 sein"};
+        }
+        if (name == "--einwaage" || name == "--molmenge") {
             if (o.einwaage || o.molmenge) {
                 return {std::nullopt, "Nur eine Angabe von --einwaage oder --molmenge\n" + usage};
             }
@@ -120,17 +133,46 @@ substanz& at(ReactionState& r, const Assignment& a) {
     return r.ansatz[a.index];
 }
 
-// The volume as the planner grid shows it: from the concentration when one is set, else
-// from the density, else none.
-std::optional<long double> volumen(const substanz& s) {
-    if (s.konzentration > 0.0L) {
-        return static_cast<long double>(s.einwaage) / s.konzentration / s.molgewicht;
-    }
-    if (s.dichte > 0.0L) return static_cast<long double>(s.einwaage) / s.dichte;
-    return std::nullopt;
+// "Substanz 2 \"O2\"": a substance of the list as messages name it.
+std::string substanzName(const ReactionState& r, int position) {
+    return "Substanz " + std::to_string(position) + " \"" +
+           zeigbar(latin1ToUtf8(r.ansatz[position].formeltext.str())) + "\"";
 }
 
-void printJson(const ReactionState& r, std::ostream& out) {
+// What the batch's substances lack: the elements not found and what the scanner or the
+// batch cut, one note per finding, each naming its substance. Complete when no element is
+// missing and no count or formula was cut.
+struct AnsatzBefund {
+    std::vector<std::string> hinweise;
+    bool vollstaendig = true;
+};
+AnsatzBefund ansatzBefund(const Context& ctx, const ReactionState& r) {
+    AnsatzBefund out;
+    for (const auto& [position, stueck] : r.gekuerzt) {
+        if (position > substanzzahl(r.ansatz)) continue;
+        out.hinweise.push_back(substanzName(r, position) + ": \"" + zeigbar(latin1ToUtf8(stueck)) +
+                               "\" auf " + std::to_string(kMaxFormulaLength) + " Zeichen gekürzt");
+        out.vollstaendig = false;
+    }
+    auto f = std::make_unique<FormulaState>();
+    for (int i = 1; i <= substanzzahl(r.ansatz); ++i) {
+        setFormula(*f, r.ansatz[i].formeltext.str());
+        formelleeren(*f);
+        formelzerlegen(*f, ctx.pse);
+        // The molar mass counts the atomic masses: an element not found counts nothing.
+        const Befund b = befund(*f, nichtGefunden(*f));
+        for (const std::string& s : b.fehlende) {
+            out.hinweise.push_back(substanzName(r, i) + ": " + fehlendeDatenMeldung(s));
+        }
+        for (const std::string& h : b.hinweise) {
+            out.hinweise.push_back(substanzName(r, i) + ": " + h);
+        }
+        if (!b.vollstaendig()) out.vollstaendig = false;
+    }
+    return out;
+}
+
+void printJson(const ReactionState& r, const AnsatzBefund& befund, std::ostream& out) {
     nlohmann::json substanzen = nlohmann::json::array();
     for (int i = 1; i <= substanzzahl(r.ansatz); ++i) {
         const substanz& s = r.ansatz[i];
@@ -142,40 +184,28 @@ void printJson(const ReactionState& r, std::ostream& out) {
             {"ueberschuss", s.ueberschuss.toDouble()},
             {"stoech", s.stoech.toDouble()},
             {"einwaage", s.einwaage.toDouble()},
-            {"molmenge", static_cast<double>(static_cast<long double>(s.einwaage) / s.molgewicht)},
+            {"molmenge", static_cast<double>(molmenge(s))},
             {"dichte", s.dichte.toDouble()},
             {"konzentration", s.konzentration.toDouble()},
             {"volumen", v ? nlohmann::json(static_cast<double>(*v)) : nlohmann::json(nullptr)},
         });
     }
-    out << nlohmann::json{{"substanzen", substanzen}}.dump(2) << '\n';
+    nlohmann::json j{{"substanzen", substanzen}};
+    if (!befund.hinweise.empty()) j["hinweise"] = befund.hinweise;
+    out << j.dump(2) << '\n';
 }
 
 // The planner grid: a heading column, then one column per substance, numbers as 8:3.
 void printGrid(const ReactionState& r, std::ostream& out) {
-    static const char* const headings[] = {"",       "Molmasse",   "Überschuß",
-                                           "Stöch.", "Einwaage",   "Molmenge",
-                                           "Dichte", "Konz.[M/l]", "Volumen"};
-    const int n = substanzzahl(r.ansatz);
+    const PlannerGrid grid = plannerTexts(r);
     std::vector<std::vector<std::string>> columns;
-    for (int i = 1; i <= n; ++i) {
-        const substanz& s = r.ansatz[i];
-        const long double einwaage = s.einwaage;
-        const std::optional<long double> v = volumen(s);
-        columns.push_back({
-            latin1ToUtf8(s.formeltext.str()),
-            formatFixed(s.molgewicht, 8, 3),
-            formatFixed(s.ueberschuss, 8, 3),
-            formatFixed(s.stoech, 8, 3),
-            formatFixed(einwaage, 8, 3),
-            formatFixed(einwaage / s.molgewicht, 8, 3),
-            s.dichte > 0.0L ? formatFixed(s.dichte, 8, 3) : "",
-            s.konzentration > 0.0L ? formatFixed(s.konzentration, 8, 3) : "",
-            v ? formatFixed(*v, 8, 3) : "",
-        });
+    for (std::size_t c = 1; c < grid.columns.size(); ++c) {
+        std::vector<std::string> column;
+        for (const std::string& text : grid.columns[c]) column.push_back(latin1ToUtf8(text));
+        columns.push_back(std::move(column));
     }
-    for (int row = 0; row < 9; ++row) {
-        std::string line = headings[row];
+    for (int row = 0; row < PlannerGrid::kRows; ++row) {
+        std::string line = latin1ToUtf8(grid.cell(0, row));
         // Pad by characters, not bytes: the headings carry umlauts.
         std::size_t shown = 0;
         for (char c : line) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -192,6 +222,19 @@ void printGrid(const ReactionState& r, std::ostream& out) {
     }
 }
 
+// A value typed into the planner grid, as the planner takes it (werteintragen); an error of
+// the calculation that follows names the option, and the substance where one failed.
+void eintragen(ReactionState& r, const Assignment& a, int zeile) {
+    try {
+        werteintragen(r, a.index, zeile, a.value);
+    } catch (const SubstanzFehler& e) {
+        throw RunError(a.option + ": " + e.what() + " (" + e.wert + " von " +
+                       substanzName(r, e.position) + ")");
+    } catch (const RunError& e) {
+        throw RunError(a.option + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 int ansatzCommand(Context& ctx, const Args& args) {
@@ -199,13 +242,21 @@ int ansatzCommand(Context& ctx, const Args& args) {
     if (!parsed.options) return fehler(ctx, parsed.status, parsed.meldung);
     const Options& o = *parsed.options;
 
-    ReactionState r;
+    auto state = std::make_unique<ReactionState>();
+    ReactionState& r = *state;
     for (std::size_t j = 0; j < o.zeilen.size(); ++j) {
         setZeilentext(r, static_cast<int>(j) + 1, o.zeilen[j]);
     }
     for (const Assignment& a : o.ausbeuten) r.ausbeute[a.index] = a.value;
-    FormulaState formula;
-    auswerten(r, formula, ctx.pse);
+    auto formula = std::make_unique<FormulaState>();
+    try {
+        auswerten(r, *formula, ctx.pse);
+    } catch (const SubstanzFehler& e) {
+        // The substance whose coefficient, molar mass or mass left the range.
+        throw RunError(std::string(e.what()) + ": " + e.wert + " von " +
+                       substanzName(r, e.position) + " (Zeile " +
+                       std::to_string(int{r.ansatz[e.position].zeile}) + ")");
+    }
     if (r.ausgelassen > 0) *ctx.err << ausgelassenMeldung(r) << '\n';
     // The planner lists the substances up to the first one of molar mass 0 (a formula
     // without a known element): say where the list ends and how much it leaves out.
@@ -218,26 +269,27 @@ int ansatzCommand(Context& ctx, const Args& args) {
                  << int{s.zeile} << ", Molmasse 0); " << rest
                  << (rest == 1 ? " Substanz wurde" : " Substanzen wurden") << " weggelassen.\n";
     }
-    // As in the planner grid: a density clears the concentration and the other way round.
+    const AnsatzBefund befund = ansatzBefund(ctx, r);
+    for (const std::string& h : befund.hinweise) *ctx.err << h << '\n';
+    // The values as typed into the planner grid, one after the other: densities and
+    // concentrations first, then the amount that sets the scale.
     for (const auto& [dichte, a] : o.volumen) {
-        substanz& s = at(r, a);
-        (dichte ? s.dichte : s.konzentration) = a.value;
-        (dichte ? s.konzentration : s.dichte) = 0.0L;
+        at(r, a);
+        eintragen(r, a, dichte ? kDichte : kKonz);
     }
     if (o.einwaage) {
-        at(r, *o.einwaage).einwaage = o.einwaage->value;
-        berechnen(r, static_cast<std::uint8_t>(o.einwaage->index), 2);
+        at(r, *o.einwaage);
+        eintragen(r, *o.einwaage, kEinwaage);
     } else if (o.molmenge) {
         at(r, *o.molmenge);
-        r.sollmenge = o.molmenge->value;
-        berechnen(r, static_cast<std::uint8_t>(o.molmenge->index), 3);
+        eintragen(r, *o.molmenge, kMolmenge);
     }
     if (ctx.json) {
-        printJson(r, *ctx.out);
+        printJson(r, befund, *ctx.out);
     } else {
         printGrid(r, *ctx.out);
     }
-    return kOk;
+    return befund.vollstaendig ? kOk : kEingabefehler;
 }
 
 }  // namespace molarix::cli

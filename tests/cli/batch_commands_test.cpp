@@ -46,11 +46,13 @@ TEST_F(CliBatch, MolmasseGivesATableWithOneRecordPerLine) {
               "4\tC6H12O6\t180.156\t180.063388\t\n"
               "5\th2o\t\t\tDie Formel beginnt nicht mit einem Elementsymbol\n"
               "6\tCH4\t16.043\t16.031300\t\n"
-              "7\tXx\t0.000\t\t\n");
+              // The molar mass as computed, and the element it lacks.
+              "7\tXx\t0.000\t\tFehlende Daten: Die Daten zu diesem Element fehlen! (Xx)\n");
     EXPECT_EQ(r.err,
               "Zeile 2: Formelfehler an Stelle 3\n"
               "Zeile 3: Leere Formel\n"
-              "Zeile 5: Die Formel beginnt nicht mit einem Elementsymbol\n");
+              "Zeile 5: Die Formel beginnt nicht mit einem Elementsymbol\n"
+              "Zeile 7: Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)\n");
 
     dir.write("good.txt", "H2O\nCH4\n");
     const auto good = dir.run("molmasse - < good.txt");
@@ -161,6 +163,77 @@ TEST_F(CliBatch, EveryRecordHasTheColumnsOfTheHeader) {
         }
         EXPECT_EQ(rows[1].substr(0, 6), "1\tC H4");
     }
+}
+
+// What a line's result lacks is in that line's record, the run goes on, and the status
+// is 1: a missing element, a count cut by the scanner.
+TEST_F(CliBatch, IncompleteResultsAreSaidInTheirRecords) {
+    dir.write("f.txt", "H2O\nXx2O\nC00000000001\nCl(2\n");
+    const std::string xx = "Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)";
+    const std::string cut =
+        "Formelstück \"C00000000001\" auf 10 Zeichen gekürzt: gelesen als \"C000000000\"";
+    const std::string symbol = "Symbol \"Cl(\" auf 2 Zeichen gekürzt: gelesen als \"Cl\"";
+    struct Case {
+        const char* args;
+        std::vector<std::string> ends;  // how each record ends: its last columns
+        std::string err;
+    } cases[] = {
+        {"molmasse - < f.txt",
+         {"\t18.010565\t", "\t15.999\t\t" + xx, "\t0.000\t0.000000\t" + cut,
+          "\t70.900\t69.937705\t"},
+         "Zeile 2: " + xx + "\nZeile 3: " + cut + "\nZeile 4: " + symbol + "\n"},
+        {"muster - < f.txt",
+         {"\t\t", "\tXx\t", "\t\t" + cut, "\t\t"},
+         "Zeile 2: " + xx + "\nZeile 3: " + cut +
+             "\nZeile 3: Kein Isotopenmuster: jede Anzahl der Formel ist 0\nZeile 4: " + symbol +
+             "\n"},
+        {"vergleich - 18:100 < f.txt",
+         {"\t", "\t" + xx, "\t" + cut, "\t"},
+         "Zeile 2: " + xx + "\nZeile 3: " + cut + "\nZeile 4: " + symbol + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = dir.run(c.args);
+        EXPECT_EQ(r.status, 1);
+        const auto rows = lines(r.out);
+        ASSERT_EQ(rows.size(), 5u);
+        for (std::size_t i = 0; i < c.ends.size(); ++i) {
+            const std::string& row = rows[i + 1];
+            const std::string& end = c.ends[i];
+            EXPECT_EQ(row.substr(row.size() - std::min(row.size(), end.size())), end) << row;
+        }
+        EXPECT_EQ(r.err, c.err);
+        // JSON Lines: the same in each line's object.
+        const auto json = lines(dir.run(std::string("--json ") + c.args).out);
+        ASSERT_EQ(json.size(), 4u);
+        EXPECT_EQ(nlohmann::json::parse(json[1])["fehlende"], nlohmann::json({"Xx"}));
+        EXPECT_EQ(nlohmann::json::parse(json[2])["hinweise"], nlohmann::json({cut}));
+    }
+}
+
+// A line of any length costs no more memory than a formula: the record echoes its
+// beginning, shortened as arguments are in messages, and the run goes on.
+TEST_F(CliBatch, AVeryLongLineIsEchoedShortened) {
+    std::string input = "  " + std::string(20'000'000, 'H') + "\nH2O" + std::string(100000, ' ') +
+                        "\n" + std::string(70, 'C') + "\n" + std::string(81, 'C');
+    dir.write("long.txt", input);
+    const std::string shown80 = std::string(80, 'H') + "…";
+    const auto r = dir.run("molmasse - < long.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "zeile\tformel\tmolmasse\tmonoisotopisch\tfehler\n"
+              "1\t" +
+                  shown80 +
+                  "\t\t\tFormel länger als 60 Zeichen\n"
+                  "2\tH2O\t18.015\t18.010565\t\n"
+                  "3\t" +
+                  std::string(70, 'C') +
+                  "\t\t\tFormel länger als 60 Zeichen\n"
+                  "4\t" +
+                  std::string(80, 'C') + "…\t\t\tFormel länger als 60 Zeichen\n");
+    const auto json = lines(dir.run("--json molmasse - < long.txt").out);
+    ASSERT_EQ(json.size(), 4u);
+    EXPECT_EQ(nlohmann::json::parse(json[0])["formel"], shown80);
 }
 
 TEST_F(CliBatch, NoInputGivesTheHeaderAlone) {

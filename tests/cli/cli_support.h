@@ -38,11 +38,24 @@ class CliFolder {
         }
     }
 
-    // Runs the tool with the given arguments (already shell-quoted) in this folder.
-    CliResult run(const std::string& args) const {
+    // Runs the tool with the given arguments (already shell-quoted) in this folder. HOME is
+    // the folder and MOLARIX_HOME is not set, so that no element file of the machine's user
+    // is found.
+    CliResult run(const std::string& args) const { return runWith("", args); }
+
+    // The same with shell assignments of the environment before it ("MOLARIX_HOME=/x").
+    CliResult runWith(const std::string& environment, const std::string& args) const {
+        return runProgram(environment.empty() ? "" : "export " + environment + "; ", MOLARIX_CLI,
+                          args);
+    }
+
+    // Any program (a copy of the tool), after shell commands (an export, a cd).
+    CliResult runProgram(const std::string& before, const std::string& program,
+                         const std::string& args) const {
         const std::string errFile = path("stderr.txt");
-        const std::string cmd =
-            "cd '" + dir_.string() + "' && '" MOLARIX_CLI "' " + args + " 2>'" + errFile + "'";
+        const std::string cmd = "cd '" + dir_.string() + "' && export HOME='" + dir_.string() +
+                                "' && unset MOLARIX_HOME && " + before + "'" + program + "' " +
+                                args + " 2>'" + errFile + "'";
         CliResult r;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;

@@ -82,6 +82,15 @@ TEST_F(CliCommandLine, ErrorsAsJsonWithDistinctStatuses) {
         {"gibtsnicht", 2, "Unbekannter Befehl: gibtsnicht"},
         {"--pse fehlt.dat pruefen", 3, "Datei nicht gefunden"},
         {"--pse . molmasse H2O", 3, "Dateizugriff verweigert"},
+        // --pse without its file is a usage error, not an unknown command.
+        {"--pse", 2, "--pse braucht eine Datei: --pse DATEI"},
+        // A control character of an argument is written out, not sent to the terminal.
+        {"\"$(printf 'gibts\\033nicht')\"", 2, "Unbekannter Befehl: gibts\\x1Bnicht"},
+        // An overflow of the batch names the option or the substance that caused it.
+        {"ansatz --zeile 'H2 + O2' --einwaage 1=1e38", 1,
+         "--einwaage 1=1e38: Überlauf bei Gleitkomma-Operation (Einwaage von Substanz 2 \"O2\")"},
+        {"ansatz --zeile '99999999999999999999999999999999999999999 H2'", 1,
+         "Überlauf bei Gleitkomma-Operation: Koeffizient von Substanz 1 \"H2\" (Zeile 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -141,6 +150,46 @@ TEST_F(CliCommandLine, ArgumentsAreRefusedWithAReason) {
         {"ansatz --zeile H2 --ausbeute 3=0.5 --zeile H2O", 2,
          "Keine Zeile 3 für --ausbeute 3=0.5 (gegeben: 2)\n"},
         {"ansatz --zeile '" + longLine + "'", 2, "Zeile länger als 70 Zeichen: " + longLine + "\n"},
+        // Amounts, yields and concentrations out of their range name their option; a
+        // value that a stored field would hold as 0 is refused too.
+        {"ansatz --zeile H2 --einwaage 1=1e-45", 2,
+         "--einwaage 1=1e-45: Wert muss größer als 0 sein\n"},
+        {"ansatz --zeile H2 --einwaage 1=-5", 2, "--einwaage 1=-5: Wert muss größer als 0 sein\n"},
+        {"ansatz --zeile H2 --molmenge 1=0", 2, "--molmenge 1=0: Wert muss größer als 0 sein\n"},
+        {"ansatz --zeile H2 --konz 1=1e-40", 2, "--konz 1=1e-40: Wert muss größer als 0 sein\n"},
+        {"ansatz --zeile H2 --dichte 1=-1", 2, "--dichte 1=-1: Wert muss größer als 0 sein\n"},
+        {"ansatz --zeile H2 --zeile H2O --ausbeute 2=1e-40", 2,
+         "--ausbeute 2=1e-40: Ausbeute muss größer als 0 und höchstens 1 sein\n"},
+        {"ansatz --zeile H2 --zeile H2O --ausbeute 2=-1", 2,
+         "--ausbeute 2=-1: Ausbeute muss größer als 0 und höchstens 1 sein\n"},
+        {"ansatz --zeile H2 --zeile H2O --ausbeute 2=1.5", 2,
+         "--ausbeute 2=1.5: Ausbeute muss größer als 0 und höchstens 1 sein\n"},
+        {"ansatz --zeile 'H2 + O2' --molmenge 1=1e37", 1,
+         "--molmenge 1=1e37: Überlauf bei Gleitkomma-Operation (Einwaage von Substanz 2 "
+         "\"O2\")\n"},
+        // A pattern left empty says why.
+        {"muster C0", 0, "Kein Isotopenmuster: jede Anzahl der Formel ist 0\n"},
+        {"muster C0H0O0", 0, "Kein Isotopenmuster: jede Anzahl der Formel ist 0\n"},
+        // Control characters of a formula are written out in messages, the marker line
+        // still under its character.
+        {"molmasse \"$(printf 'H2o\\033')\"", 1, "H2o\\x1B\n  ^\n"},
+        {"molmasse \"$(printf 'H\\0332o')\"", 1, "H\\x1B2o\n      ^\n"},
+        {"muster \"$(printf '\\033[31mH2O')\"", 1,
+         "\\x1B[31mH2O\n^\nDie Formel beginnt nicht mit einem Elementsymbol\n"},
+        {"muster \"$(printf 'H2\\tO')\"", 1,
+         "Fehlende Daten: Die Daten zu diesem Element fehlen! (H\\t)\n"},
+        {"muster \"$(printf 'H2\\nO')\"", 1,
+         "Fehlende Daten: Die Daten zu diesem Element fehlen! (H\\n)\n"},
+        {"muster \"$(printf 'C\\302\\233H')\"", 1,
+         "Fehlende Daten: Die Daten zu diesem Element fehlen! (C\\x9B)\n"},
+        {"molmasse \"$(printf 'C%.0s\\033' $(seq 70))\"", 1,
+         "Formel länger als 60 Zeichen: " +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 40; ++i) s += "C\\x1B";
+                 return s;
+             }() +
+             "…\n"},
         {"muster ''", 1, "Leere Formel\n"},
         {"muster h2o", 1, "h2o\n^\nDie Formel beginnt nicht mit einem Elementsymbol\n"},
         {"muster 2H2O", 1, "2H2O\n^\nDie Formel beginnt nicht mit einem Elementsymbol\n"},
@@ -150,6 +199,38 @@ TEST_F(CliCommandLine, ArgumentsAreRefusedWithAReason) {
         SCOPED_TRACE(c.args.substr(0, 100));
         const auto r = dir.run(c.args);
         EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// Output that cannot be written is a file error with its message, also when only the
+// final flush fails; a batch stops at the first failed write.
+TEST_F(CliCommandLine, OutputThatCannotBeWrittenIsAFileError) {
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "C6H12O6\n";
+    dir.write("many.txt", many);
+    const std::string full =
+        "Ausgabe nicht geschrieben: Kapazität der Diskette/Festplatte erschöpft\n";
+    const std::string closed = "Ausgabe nicht geschrieben: Datei nicht geöffnet\n";
+    struct Case {
+        const char* args;
+        std::string err;
+    } cases[] = {
+        {"muster C6H5Br > /dev/full", full},
+        {"--json element 6 >&-", closed},
+        {"element 6 >&-", closed},
+        {"molmasse - < many.txt > /dev/full", full},
+        {"--json molmasse - < many.txt >&-", closed},
+        {"--help > /dev/full", full},
+        {"molmasse --help > /dev/full", full},
+        {"fragment CHO --masse 180 --bereich 0-20 --bereich 0-40 --bereich 0-20 > /dev/full", full},
+        // The error of the command first, then that its object was not written.
+        {"--json molmasse H2o > /dev/full", "H2o\n  ^\n" + full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = dir.run(c.args);
+        EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, c.err);
     }
 }

@@ -96,9 +96,16 @@ TEST(CliVergleich, MissingDataIsNamedAndThePatternCoversTheEntriesBefore) {
     CliFolder dir;
     psespeichern(chlorineTable(), dir.path("PSE.DAT"));
     auto r = dir.run("--json vergleich ClXx 35:100");
-    ASSERT_EQ(r.status, 0) << r.err;
+    // The comparison as the program computes it, the missing element named beside it, and
+    // the command fails.
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)\n");
-    EXPECT_EQ(nlohmann::json::parse(r.out)["zeilen"].size(), 3u);
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["zeilen"].size(), 3u);
+    EXPECT_EQ(j["fehlende"], nlohmann::json({"Xx"}));
+    // A complete comparison has no such field.
+    EXPECT_FALSE(
+        nlohmann::json::parse(dir.run("--json vergleich Cl2 70:100").out).contains("fehlende"));
 }
 
 // Observed 66, 68 and 70 against Cl2: the observed base lies 4 rows below the calculated

@@ -54,13 +54,15 @@ TEST(CliPruefen, ReportsTheFirstInconsistentElement) {
     CliFolder dir;
     psespeichern(smallTable(), dir.path("PSE.DAT"));
     auto r = dir.run("--json pruefen");
-    ASSERT_EQ(r.status, 0) << r.err;
+    // The inconsistent file fails the check, so that a script can test it.
+    EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out)["ergebnis"], 8);
+    EXPECT_EQ(dir.run("pruefen").status, 1);
 }
 
 TEST(CliErrors, FileErrorsGoToStderrWithNonZeroStatus) {
     CliFolder dir;
-    auto missing = dir.run("element 1");
+    auto missing = dir.run("--pse PSE.DAT element 1");
     EXPECT_NE(missing.status, 0);
     EXPECT_EQ(missing.err, "Datei nicht gefunden\n");
     EXPECT_TRUE(missing.out.empty());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "cli_support.h"
 #include "engine/isotopes/isotope_pattern.h"
@@ -63,7 +65,7 @@ TEST_F(CliFormula, RejectedFormulaPrintsItsMarkerLine) {
 TEST_F(CliFormula, LatinOneCharactersSurviveTheRoundTrip) {
     // 'ä' is an "other" character: it stays in the symbol, which is then not found.
     auto r = dir.run("--json molmasse 'CäH2'");
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;  // "Cä" is no element
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["formel"], "CäH2");
     EXPECT_EQ(j["teile"][0]["symbol"], "Cä");
@@ -103,13 +105,13 @@ TEST_F(CliFormula, MusterMatchesTheEngine) {
 
 TEST_F(CliFormula, MusterReportsMissingDataAndSkipsFractions) {
     auto missing = dir.run("--json muster H2XxQq");
-    ASSERT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.status, 1) << missing.err;  // the pattern lacks two elements
     const auto j = nlohmann::json::parse(missing.out);
     EXPECT_EQ(j["fehlende"], nlohmann::json({"Xx", "Qq"}));
     EXPECT_EQ(j["peaks"].size(), 2u);  // H2 alone: no deuterium and one
 
     auto text = dir.run("muster XxH2");
-    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.status, 1);
     EXPECT_TRUE(text.out.empty());
     EXPECT_NE(text.err.find("Fehlende Daten"), std::string::npos);
     EXPECT_NE(text.err.find("Xx"), std::string::npos);
@@ -139,11 +141,107 @@ TEST_F(CliFormula, MolmasseGivesTheMonoisotopicMass) {
 
     // Calcium has no isotopes in the fixture: no monoisotopic mass, and why.
     const auto calcium = dir.run("--json molmasse CaCl2");
-    ASSERT_EQ(calcium.status, 0) << calcium.err;
+    EXPECT_EQ(calcium.status, 1) << calcium.err;
     EXPECT_TRUE(nlohmann::json::parse(calcium.out)["monoisotopisch"].is_null());
+    EXPECT_EQ(nlohmann::json::parse(calcium.out)["fehlende"], nlohmann::json({"Ca"}));
     const auto calciumText = dir.run("molmasse CaCl2");
+    EXPECT_EQ(calciumText.status, 1);
     EXPECT_NE(calciumText.out.find("\nMonoisotopisch -\n"), std::string::npos) << calciumText.out;
     EXPECT_EQ(calciumText.err, "Fehlende Daten: Die Daten zu diesem Element fehlen! (Ca)\n");
+}
+
+// A missing element no longer passes for success: the result as the program computes it,
+// the element named (on the error stream, with --json in "fehlende"), and status 1.
+TEST_F(CliFormula, MissingElementsFailWithTheResultStillPrinted) {
+    const std::string damaged =
+        MOLARIX_SOURCE_DIR "/tests/engine/isotopes/data/ordnungszahl-121.dat";
+    const std::string missing = "Fehlende Daten: Die Daten zu diesem Element fehlen! ";
+    struct Case {
+        std::string args;
+        std::string outStart;  // the beginning of the output
+        std::string err;
+        nlohmann::json fehlende;  // with --json
+    } cases[] = {
+        {"molmasse Xx2O", "Molmasse     15.999\n", missing + "(Xx)\n", {"Xx"}},
+        {"molmasse XxH2Qq",
+         "Molmasse      2.016\n",
+         missing + "(Xx)\n" + missing + "(Qq)\n",
+         {"Xx", "Qq"}},
+        // Calcium has no isotope data in the fixture; "H)" is no symbol; "Ca(" is read as Ca.
+        {"molmasse 'Ca(OH)2'",
+         "Molmasse     56.077\n",
+         missing + "(Ca)\n" + missing + "(H))\n" +
+             "Symbol \"Ca(\" auf 2 Zeichen gekürzt: gelesen als \"Ca\"\n",
+         {"Ca", "H)"}},
+        // A damaged file whose hydrogen record carries atomic number 121.
+        {"--pse '" + damaged + "' molmasse H2O",
+         "Molmasse     15.999\n",
+         missing + "(H)\n",
+         {" H"}},
+        {"muster H2Xx", " 1:", missing + "(Xx)\n", {"Xx"}},
+        {"vergleich H2Xx 2:100", "Exp.", missing + "(Xx)\n", {"Xx"}},
+        {"fragment CXx --masse 24 --bereich 1-2 --bereich 0-1",
+         "   24.022 :  0.02 :  C2",
+         missing + "(Xx)\n",
+         {"Xx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto text = dir.run(c.args);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_EQ(text.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(text.err, c.err);
+        const auto json = dir.run("--json " + c.args);
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(nlohmann::json::parse(json.out)["fehlende"], c.fehlende) << json.out;
+    }
+    // Complete results keep status 0; molmasse and muster always carry "fehlende".
+    for (const char* args : {"molmasse H2O", "muster H2O"}) {
+        SCOPED_TRACE(args);
+        const auto r = dir.run(std::string("--json ") + args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(nlohmann::json::parse(r.out)["fehlende"], nlohmann::json::array());
+    }
+}
+
+// The flat scanner keeps 10 characters of a piece and 2 of a symbol. The program keeps
+// that; the command line says it, and a count that the cut changed fails the command.
+TEST_F(CliFormula, TheScannersCutsAreSaid) {
+    const std::string count =
+        "Formelstück \"C2147483648\" auf 10 Zeichen gekürzt: gelesen als \"C214748364\"";
+    const std::string zero =
+        "Formelstück \"C00000000001\" auf 10 Zeichen gekürzt: gelesen als \"C000000000\"";
+    const std::string symbol = "Symbol \"Cl(\" auf 2 Zeichen gekürzt: gelesen als \"Cl\"";
+    struct Case {
+        const char* args;
+        int status;
+        std::string err;
+        std::vector<std::string> hinweise;
+    } cases[] = {
+        {"molmasse C2147483648", 1, count + "\n", {count}},
+        {"molmasse C00000000001", 1, zero + "\n", {zero}},
+        {"muster C00000000001",
+         1,
+         zero + "\nKein Isotopenmuster: jede Anzahl der Formel ist 0\n",
+         {zero}},
+        {"vergleich C00000000001H 1:100", 1, zero + "\n", {zero}},
+        {"fragment C2147483648H --masse 2", 1, count + "\n", {count}},
+        // A symbol cut alone changes no count: said, and the result stands.
+        {"molmasse 'Cl(2'", 0, symbol + "\n", {symbol}},
+        {"muster 'Cl(2'", 0, symbol + "\n", {symbol}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto text = dir.run(c.args);
+        EXPECT_EQ(text.status, c.status);
+        EXPECT_EQ(text.err.substr(0, c.err.size()), c.err);
+        const auto json = dir.run(std::string("--json ") + c.args);
+        EXPECT_EQ(json.status, c.status);
+        EXPECT_EQ(nlohmann::json::parse(json.out)["hinweise"], nlohmann::json(c.hinweise));
+    }
+    // Nothing cut (a piece of 10 characters), no "hinweise".
+    EXPECT_FALSE(
+        nlohmann::json::parse(dir.run("--json molmasse C999999999").out).contains("hinweise"));
 }
 
 }  // namespace

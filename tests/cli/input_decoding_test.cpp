@@ -42,9 +42,11 @@ TEST_F(CliDecoding, FormulaArgumentsAsTheyArrive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = dir.run(std::string("--json molmasse ") + c.arg);
-        ASSERT_EQ(r.status, 0) << r.err;
+        // The unknown symbol is named, and the missing element fails the command.
+        EXPECT_EQ(r.status, 1) << r.err;
         const auto j = nlohmann::json::parse(r.out);
         EXPECT_EQ(j["formel"], c.formel);
+        EXPECT_EQ(j["fehlende"], nlohmann::json({c.symbole[0]}));
         ASSERT_EQ(j["teile"].size(), c.symbole.size());
         for (std::size_t i = 0; i < c.symbole.size(); ++i) {
             EXPECT_EQ(j["teile"][i]["symbol"], c.symbole[i]);
@@ -76,7 +78,7 @@ TEST_F(CliDecoding, ReactionLineKeepsItsPlus) {
 TEST_F(CliDecoding, LinesOfInputAsTheyArrive) {
     dir.write("in.txt", "H\xe4O2\nH\xc3\xa4O2\n");
     const auto r = dir.run("--json molmasse - < in.txt");
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;  // "Hä" is no element
     const std::size_t nl = r.out.find('\n');
     for (const std::string& line : {r.out.substr(0, nl), r.out.substr(nl + 1)}) {
         SCOPED_TRACE(line);

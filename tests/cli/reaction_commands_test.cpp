@@ -103,5 +103,69 @@ TEST_F(CliAnsatz, PiecesBeyond64AreReportedAndLeftOut) {
     EXPECT_EQ(s[63]["zeile"], 3);
 }
 
+// What the batch's substances lack is said, each finding naming its substance (on the
+// error stream and, with --json, in "hinweise"); the grid is printed as the planner shows
+// it, and a missing element or a cut count or formula fails the command.
+TEST_F(CliAnsatz, IncompleteSubstancesAreNamed) {
+    const std::string longFormula = [] {
+        std::string f;
+        for (int i = 0; i < 16; ++i) f += "C2H4";
+        return f;
+    }();
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--zeile 'H2 + O2' --zeile '2 H2Xx'", 1,
+         "Substanz 3 \"H2Xx\": Fehlende Daten: Die Daten zu diesem Element fehlen! (Xx)\n"},
+        {"--zeile 'O2 + 2 C00000000001H4'", 1,
+         "Substanz 2 \"C00000000001H4\": Formelstück \"C00000000001\" auf 10 Zeichen gekürzt: "
+         "gelesen als \"C000000000\"\n"},
+        {"--zeile '" + longFormula + "'", 1,
+         "Substanz 1 \"" + longFormula.substr(0, 60) + "\": \"" + longFormula +
+             "\" auf 60 Zeichen gekürzt\n"},
+        {"--zeile 'Cl(2 + H2'", 0,
+         "Substanz 1 \"Cl(2\": Symbol \"Cl(\" auf 2 Zeichen gekürzt: gelesen als \"Cl\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto text = dir.run("ansatz " + c.args);
+        EXPECT_EQ(text.status, c.status);
+        EXPECT_EQ(text.err, c.err);
+        EXPECT_EQ(text.out.substr(0, 8), "        ");
+        const auto json = dir.run("--json ansatz " + c.args);
+        EXPECT_EQ(json.status, c.status);
+        std::string hinweis = c.err;
+        hinweis.pop_back();
+        EXPECT_EQ(nlohmann::json::parse(json.out)["hinweise"], nlohmann::json({hinweis}));
+    }
+    EXPECT_FALSE(
+        nlohmann::json::parse(dir.run("--json ansatz --zeile 'H2 + O2'").out).contains("hinweise"));
+}
+
+// Values typed into the grid go through the planner's own rule (werteintragen): a density
+// clears the concentration and the other way round, whichever comes last.
+TEST_F(CliAnsatz, DensityAndConcentrationReplaceEachOther) {
+    struct Case {
+        const char* options;
+        double dichte, konzentration;
+    } cases[] = {
+        {"--konz 1=2 --dichte 1=1.2", 1.2, 0.0},
+        {"--dichte 1=1.2 --konz 1=2", 0.0, 2.0},
+        {"--dichte 1=1.2 --konz 2=2", 1.2, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const auto r =
+            dir.run(std::string("--json ansatz --zeile 'H2 + O2' --einwaage 1=2 ") + c.options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto s = nlohmann::json::parse(r.out)["substanzen"][0];
+        EXPECT_NEAR(s["dichte"].get<double>(), c.dichte, kTolerance);
+        EXPECT_NEAR(s["konzentration"].get<double>(), c.konzentration, kTolerance);
+        EXPECT_NEAR(s["einwaage"].get<double>(), 2.0, kTolerance);
+    }
+}
+
 }  // namespace
 }  // namespace molarix

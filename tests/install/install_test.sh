@@ -143,6 +143,11 @@ tree)
   done
   out=$(cd "$tmp" && "$prefix/bin/molarix-cli" --pse "$prefix/share/molarix/PSE.DAT" molmasse H2O)
   check "installed molarix-cli computes (got: $out)" grep -q "18\.015" <<<"$out"
+  # Without --pse, from a folder without PSE.DAT and a user without one, the installed
+  # molarix-cli finds the installed copy beside it.
+  mkdir -p "$tmp/elsewhere"
+  out=$(cd "$tmp/elsewhere" && env -u MOLARIX_HOME HOME="$tmp/elsewhere" "$prefix/bin/molarix-cli" molmasse H2O 2>&1)
+  check "installed molarix-cli finds share/molarix/PSE.DAT (got: $out)" grep -q "18\.015" <<<"$out"
   check_launcher "$prefix"
   ;;
 package)

@@ -34,10 +34,6 @@ bool isTab(int key) {
     return key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
 
-QString number(long double x) {
-    return fromLatin1(formatFixed(x, 8, 3));
-}
-
 // The cell editor shows the keys to the window before it acts on them itself, as the grid's
 // own key handler sees every key pressed in a cell.
 class CellDelegate : public QStyledItemDelegate {
@@ -111,9 +107,8 @@ void PlannerWindow::showEvent(QShowEvent* event) {
 }
 
 void PlannerWindow::FormShow() {
-    static const char* const headings[] = {"Molmasse", "Überschuß", "Stöch.",     "Einwaage",
-                                           "Molmenge", "Dichte",    "Konz.[M/l]", "Volumen"};
-    for (int row = 1; row < kRows; ++row) writeCell(0, row, QString::fromUtf8(headings[row - 1]));
+    const PlannerGrid grid = plannerTexts(state_);
+    for (int row = 1; row < kRows; ++row) writeCell(0, row, fromLatin1(grid.cell(0, row)));
 }
 
 // A fixed cell (rows 0 and 1, column 0) can be neither selected nor edited, and the cursor
@@ -166,30 +161,9 @@ void PlannerWindow::Update() {
     markFixedCells();
     keepSelectionInData();
 
+    const PlannerGrid grid = plannerTexts(state_);
     for (int i = 1; i <= n; ++i) {
-        const substanz& s = ansatz[i];
-        const long double einwaage = s.einwaage;
-        const long double molgewicht = s.molgewicht;
-        writeCell(i, kFormel, fromLatin1(s.formeltext.str()));
-        writeCell(i, kMolmasse, number(molgewicht));
-        writeCell(i, kUeberschuss, number(s.ueberschuss));
-        writeCell(i, kStoech, number(s.stoech));
-        writeCell(i, kEinwaage, number(einwaage));
-        writeCell(i, kMolmenge, number(einwaage / molgewicht));
-        QString volume;
-        if (s.dichte > 0.0L) {
-            writeCell(i, kDichte, number(s.dichte));
-            volume = number(einwaage / s.dichte);
-        } else {
-            writeCell(i, kDichte, QString());
-        }
-        if (s.konzentration > 0.0L) {
-            writeCell(i, kKonz, number(s.konzentration));
-            volume = number(einwaage / s.konzentration / molgewicht);  // wins over the density
-        } else {
-            writeCell(i, kKonz, QString());
-        }
-        writeCell(i, kVolumen, volume);
+        for (int row = 0; row < kRows; ++row) writeCell(i, row, fromLatin1(grid.cell(i, row)));
     }
 
     // A value wider than its column (123456789.0 in the fixed-pitch face here) widens the

@@ -1,8 +1,5 @@
 #include "desktop/widgets/paint_box.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -26,9 +23,9 @@
 
 #include "desktop/widgets/molarix_application.h"
 #include "desktop/widgets/ui_fonts.h"
+#include "engine/core/file_io.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
-#include "engine/elements/element_table.h"
 
 namespace molarix {
 
@@ -48,26 +45,8 @@ bool isSvgName(const QString& fileName) {
 // system's file message, as for the element data file; a file left half written goes.
 void writeFile(const QString& fileName, const QByteArray& bytes) {
     const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw RunError(fileErrorMessage(errno));
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(path.constData());
-        throw RunError(fileErrorMessage(error));
-    }
+    molarix::writeFile(std::string(path.constData(), static_cast<std::size_t>(path.size())),
+                       bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // The captions' face, sized in pixels so that it keeps its size on a picture of any density.

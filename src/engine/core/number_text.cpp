@@ -7,13 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/ascii.h"
+
 namespace molarix {
 
 namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Decimal digits of |x| with d decimals, rounded half away from zero. The exact decimal
 // expansion decides ties, so 0.125 -> "0.13" while 0.1 (slightly above 0.1) stays "0.10".

@@ -27,6 +27,8 @@ inline constexpr const char* kTooManyOpenFiles = "Zu viele Dateien geöffnet";
 inline constexpr const char* kAccessDenied = "Dateizugriff verweigert";
 inline constexpr const char* kReadBeyondEof = "Lesen nach Dateiende (EOF)";
 inline constexpr const char* kDiskFull = "Kapazität der Diskette/Festplatte erschöpft";
+inline constexpr const char* kSymlinkLoop = "Zu viele symbolische Verknüpfungen (eine Schleife?)";
+inline constexpr const char* kFileNotOpen = "Datei nicht geöffnet";
 }  // namespace msg
 
 [[noreturn]] inline void fail(const char* message) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/core/run_error.h"
 #include "engine/core/text8.h"
 
@@ -100,47 +101,7 @@ std::size_t readFully(int fd, std::uint8_t* p, std::size_t n) {
     return got;
 }
 
-void writeFully(int fd, const std::uint8_t* p, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t w = ::write(fd, p + done, n - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            failFile(errno);
-        }
-        if (w == 0) failFile(ENOSPC);
-        done += static_cast<std::size_t>(w);
-    }
-}
-
 }  // namespace
-
-std::string fileErrorMessage(int osError) {
-    switch (osError) {
-        case ENOENT:
-        case ENOTDIR:
-            return msg::kFileNotFound;
-        case ENAMETOOLONG:
-        case EINVAL:
-        case EILSEQ:
-            return msg::kInvalidFileName;
-        case EMFILE:
-        case ENFILE:
-            return msg::kTooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-        case ETXTBSY:
-            return msg::kAccessDenied;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return msg::kDiskFull;
-        default:
-            return "I/O-Fehler " + std::to_string(osError);
-    }
-}
 
 RecordBytes encodeRecord(const elementdaten& e) {
     RecordBytes b{};
@@ -186,12 +147,13 @@ void pseinit(PseTabelle& pse) {
     }
 }
 
-void pseladen(PseTabelle& pse, const std::string& path) {
-    // Opened for writing too although we only read: a write-protected file is refused.
-    // O_NONBLOCK: a FIFO of that name must not hang the open; what is no regular file (a
-    // folder, a FIFO, a device) is refused before anything is read from it, as a file that
-    // cannot be accessed.
-    File file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+void pseladen(PseTabelle& pse, const std::string& path, PseZugriff zugriff) {
+    // The program opens the file for writing too although it only reads: a write-protected
+    // file is refused. O_NONBLOCK: a FIFO of that name must not hang the open; what is no
+    // regular file (a folder, a FIFO, a device) is refused before anything is read from
+    // it, as a file that cannot be accessed.
+    const int mode = zugriff == PseZugriff::nurLesen ? O_RDONLY : O_RDWR;
+    File file(::open(path.c_str(), mode | O_NONBLOCK | O_CLOEXEC));
     if (file.fd() < 0) failFile(errno);
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) failFile(errno);

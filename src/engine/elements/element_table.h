@@ -60,11 +60,16 @@ elementdaten decodeRecord(const RecordBytes& bytes);
 // Every byte 0, then each ordnungszahl set to its index.
 void pseinit(PseTabelle& pse);
 
+// How the file is opened for loading: as the program opens it, for reading and writing, so
+// that a write-protected file is refused; or for reading only, by a tool that never saves.
+enum class PseZugriff { lesenUndSchreiben, nurLesen };
+
 // Reads the file record by record over the table. What is no regular file (a FIFO, a
 // device, a folder) is refused with "Dateizugriff verweigert". The first failure throws the
-// file error; records read before it stay loaded, a record cut short by the end of the file
-// takes the bytes that were there and keeps its old contents after them.
-void pseladen(PseTabelle& pse, const std::string& path = kPseFileName);
+// file error (fileErrorMessage); records read before it stay loaded, a record cut short by
+// the end of the file takes the bytes that were there and keeps its old contents after them.
+void pseladen(PseTabelle& pse, const std::string& path = kPseFileName,
+              PseZugriff zugriff = PseZugriff::lesenUndSchreiben);
 
 // Writes all 121 records. The new file is written beside the old one and takes its place
 // only when complete, so a failed save leaves the old file as it was.
@@ -75,9 +80,6 @@ void psespeichern(const PseTabelle& pse, const std::string& path = kPseFileName)
 // A sum beyond the Real48 range throws the overflow error, naming the element:
 // "Überlauf bei Gleitkomma-Operation: Summe der Häufigkeiten von Element 1 (H)".
 std::uint8_t psepruefen(const PseTabelle& pse);
-
-// The message of the file error for an operating-system error code (errno).
-std::string fileErrorMessage(int osError);
 
 // The element editor's state: the table, the record the "&PSE" page edits (an unsigned
 // 8-bit number, as the page's arithmetic on it wraps and overflows at 8 bits) and the

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
 #include "engine/core/text8.h"
 
@@ -9,14 +10,8 @@ namespace molarix {
 
 namespace {
 
-bool isUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool isLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
 bool isCountChar(char c) {
-    return (c >= '0' && c <= '9') || c == '.';
+    return isDigit(c) || c == '.';
 }
 
 // The count text's value as a decimal number: "1.5" -> 1.5, ".5" -> 0.5, "2." -> 2.
@@ -37,6 +32,13 @@ std::int32_t countWhole(const std::string& countText) {
     const std::int64_t n = readInteger(countText);
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(n > kMax ? kMax : n);
+}
+
+// A piece cut to its first 10 characters, as typed and as kept.
+void merkeKuerzung(FormulaState& state, int k, std::string_view typed, const std::string& kept) {
+    bool count = false;
+    for (char c : typed.substr(kept.size())) count = count || isCountChar(c);
+    state.kuerzungen.push_back({Kuerzung::Art::stueck, k, std::string(typed), kept, count});
 }
 
 }  // namespace
@@ -102,23 +104,38 @@ CheckResult formelpruefen(const FormulaState& state) {
 void formelzerlegen(FormulaState& state, const PseTabelle& pse) {
     const std::string& f = state.formel;
     state.dezimalformel = f.find('.') != std::string::npos;
+    state.kuerzungen.clear();
 
     // Pieces: a new one at every upper-case letter after the first character. A first
-    // character that is not an upper-case letter is dropped.
+    // character that is not an upper-case letter is dropped. A piece keeps its first 10
+    // characters; one cut there is listed (said by the command line, kept by the program).
     std::string piece;
-    if (!f.empty() && isUpper(f[0])) piece = f.substr(0, 1);
+    std::size_t start = 1;  // where the piece begins in f
+    bool cut = false;
+    if (!f.empty() && isUpper(f[0])) {
+        piece = f.substr(0, 1);
+        start = 0;
+    }
     int k = 1;
     for (std::size_t i = 2; i <= f.size(); ++i) {
         const char c = f[i - 1];
         if (isUpper(c)) {
             state.formelstuecke[k].assign(piece);
+            if (cut) [[unlikely]] {
+                merkeKuerzung(state, k, std::string_view(f).substr(start, i - 1 - start), piece);
+            }
             ++k;
             piece.assign(1, c);
+            start = i - 1;
+            cut = false;
         } else if (piece.size() < kMaxPieceLength) {
             piece.push_back(c);
+        } else {
+            cut = true;
         }
     }
     state.formelstuecke[k].assign(piece);
+    if (cut) merkeKuerzung(state, k, std::string_view(f).substr(start), piece);
 
     for (k = 1; k <= kCompositionSize && !state.formelstuecke[k].empty(); ++k) {
         std::string countText;
@@ -128,6 +145,10 @@ void formelzerlegen(FormulaState& state, const PseTabelle& pse) {
         if (symbolText.size() == 1) symbolText.insert(symbolText.begin(), ' ');
         formelteil& teil = state.formelteile[k];
         teil.symbol.assign(symbolText);
+        if (symbolText.size() > teil.symbol.chars.size()) {
+            state.kuerzungen.push_back(
+                {Kuerzung::Art::symbol, k, symbolText, teil.symbol.str(), false});
+        }
         teil.anzahl = countWhole(countText);
         teil.anzahlreal = countValue(countText);
     }
@@ -147,6 +168,14 @@ void ozsuchen(FormulaState& state, const PseTabelle& pse) {
             if (pse[z].symbol == symbol) teil.oz = PseTabelle::contains(oz) ? oz : 0;
         }
     }
+}
+
+std::vector<std::string> nichtGefunden(const FormulaState& state) {
+    std::vector<std::string> symbole;
+    for (int k = 1; k <= entryCount(state); ++k) {
+        if (state.formelteile[k].oz == 0) symbole.push_back(state.formelteile[k].symbol.str());
+    }
+    return symbole;
 }
 
 int entryCount(const FormulaState& state) {

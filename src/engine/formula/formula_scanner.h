@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/real48.h"
 #include "engine/core/short_string.h"
@@ -30,6 +31,18 @@ struct formelteil {
 
 using Formelteile = Table<formelteil, kCompositionSize, 1>;
 
+// A piece or a symbol that the scanner read shorter than it was typed: the flat language
+// keeps the first 10 characters of a piece and 2 of a symbol and drops the rest without a
+// word ("C2147483648" is read as C214748364, "C00000000001" as C0, "Ca(" as Ca).
+struct Kuerzung {
+    enum class Art { stueck, symbol };
+    Art art = Art::stueck;
+    int teil = 0;         // the entry (1-based) it belongs to
+    std::string getippt;  // the piece or symbol as typed (Latin-1)
+    std::string gelesen;  // as the scanner kept it
+    bool anzahl = false;  // digits or '.' were dropped: the count is another one
+};
+
 // The formula and its composition: one per program, shared by every page that scans.
 struct FormulaState {
     std::string formel;  // Latin-1, at most kMaxFormulaLength characters
@@ -37,6 +50,8 @@ struct FormulaState {
     Formelteile formelteile;
     bool dezimalformel = false;  // the last scanned formula holds a '.'
     Real48 molmasse;             // g/mol of formelteile, see molar_mass.h
+    // What the last formelzerlegen cut, in formula order; empty as a rule.
+    std::vector<Kuerzung> kuerzungen;
 };
 
 // formel := text, cut to its first 60 characters without a message.
@@ -66,7 +81,8 @@ CheckResult formelpruefen(const FormulaState& state);
 // first thing found from the left is named. Latin-1 in, UTF-8 out.
 std::string unreadableReason(std::string_view formel);
 
-// Cuts formel into pieces and entries, sets dezimalformel and looks the symbols up.
+// Cuts formel into pieces and entries, sets dezimalformel and looks the symbols up; a piece
+// or symbol cut short is listed in kuerzungen.
 void formelzerlegen(FormulaState& state, const PseTabelle& pse);
 
 // Fills oz of each entry from element records 1 to 100; the last matching record wins. A
@@ -75,5 +91,9 @@ void ozsuchen(FormulaState& state, const PseTabelle& pse);
 
 // The number of entries before the first one with an empty symbol.
 int entryCount(const FormulaState& state);
+
+// The symbols (as stored, " X") of the entries whose element was not found (oz 0), in
+// formula order: their atoms count with nothing in the molar mass.
+std::vector<std::string> nichtGefunden(const FormulaState& state);
 
 }  // namespace molarix

@@ -11,13 +11,14 @@ Monoisotopisch monoisotopischemasse(const FormulaState& state, const PseTabelle&
         const formelteil& teil = state.formelteile[k];
         const isotop* haupt = PseTabelle::contains(teil.oz) ? hauptisotop(pse[teil.oz]) : nullptr;
         if (!haupt) {
-            out.fehlend = teil.symbol.str();
-            return out;
+            out.fehlende.push_back(teil.symbol.str());
+            continue;
         }
+        if (!out.fehlende.empty()) continue;
         sum = static_cast<long double>(sum) +
               static_cast<long double>(teil.anzahlreal) * static_cast<long double>(haupt->masse);
     }
-    out.masse = sum;
+    if (out.fehlende.empty()) out.masse = sum;
     return out;
 }
 

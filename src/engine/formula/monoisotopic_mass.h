@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/real48.h"
 #include "engine/elements/element_table.h"
@@ -17,8 +18,8 @@ struct Monoisotopisch {
     // after every addition, as the molar mass is summed; nothing when an entry's element has
     // no isotope data.
     std::optional<Real48> masse;
-    // The symbol (as stored, " X") of the first entry without isotope data, else empty.
-    std::string fehlend;
+    // The symbols (as stored, " X") of the entries without isotope data, in formula order.
+    std::vector<std::string> fehlende;
 };
 
 // For the composition of a scanned formula (formelzerlegen has run). An entry whose symbol

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
 #include "engine/formula/molar_mass.h"
@@ -9,13 +10,6 @@
 namespace molarix {
 
 namespace {
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
 
 template <std::size_t N>
 std::string_view view(const ShortString<N>& s) {
@@ -89,6 +83,7 @@ void zerlegen(ReactionState& state) {
         s.molgewicht = -1.0L;
     }
     state.ausgelassen = 0;
+    state.gekuerzt.clear();
     int i = 1;
     auto add = [&state, &i](std::string_view piece, int zeile) {
         if (i > kBatchSize) {
@@ -97,6 +92,7 @@ void zerlegen(ReactionState& state) {
         }
         substanz& s = state.ansatz[i];
         s.formeltext.assign(piece);
+        if (piece.size() > kMaxFormulaLength) state.gekuerzt.emplace_back(i, std::string(piece));
         s.molgewicht = 0.0L;
         s.zeile = static_cast<std::uint8_t>(zeile);
         ++i;
@@ -125,16 +121,20 @@ void koeffizienten(ReactionState& state) {
         while (k < text.size() && !isUpper(text[k])) ++k;
         const std::string_view prefix = text.substr(0, k);
         s.formeltext.assign(text.substr(k));
-        if (prefix.find_first_of("0123456789") == std::string_view::npos) {
-            s.ueberschuss = 1.0L;
-            s.stoech = 1.0L;
-        } else if (const std::size_t q = prefix.find('*'); q == std::string_view::npos) {
-            s.stoech = koeffizientenwert(prefix);
-            s.ueberschuss = 1.0L;
-        } else {
-            // "1.5*2 H2O": excess before the first '*', stoichiometry after it.
-            s.ueberschuss = koeffizientenwert(prefix.substr(0, q));
-            s.stoech = koeffizientenwert(prefix.substr(q + 1));
+        try {
+            if (prefix.find_first_of("0123456789") == std::string_view::npos) {
+                s.ueberschuss = 1.0L;
+                s.stoech = 1.0L;
+            } else if (const std::size_t q = prefix.find('*'); q == std::string_view::npos) {
+                s.stoech = koeffizientenwert(prefix);
+                s.ueberschuss = 1.0L;
+            } else {
+                // "1.5*2 H2O": excess before the first '*', stoichiometry after it.
+                s.ueberschuss = koeffizientenwert(prefix.substr(0, q));
+                s.stoech = koeffizientenwert(prefix.substr(q + 1));
+            }
+        } catch (const RunError& e) {
+            throw SubstanzFehler(e.what(), i, "Koeffizient");
         }
     }
 }
@@ -145,7 +145,11 @@ void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& 
         setFormula(formula, view(s.formeltext));
         formelleeren(formula);
         formelzerlegen(formula, pse);
-        molmasseberechnen(formula, pse);
+        try {
+            molmasseberechnen(formula, pse);
+        } catch (const RunError& e) {
+            throw SubstanzFehler(e.what(), i, "Molmasse");
+        }
         // A molar mass of 0 (an empty formula) keeps the entry at 0: the list ends before it.
         s.molgewicht = formula.molmasse;
     }
@@ -188,8 +192,12 @@ void berechnen(ReactionState& state, std::uint8_t position, std::uint8_t art) {
     if (f > 0.0L) s = quotient(s, f);
     for (int i = 1; i <= kBatchSize && state.ansatz[i].molgewicht > 0.0L; ++i) {
         substanz& b = state.ansatz[i];
-        b.einwaage = static_cast<long double>(s) * b.molgewicht * b.ueberschuss * b.stoech;
-        b.einwaage = static_cast<long double>(b.einwaage) * kumulierteAusbeute(state, b.zeile);
+        try {
+            b.einwaage = static_cast<long double>(s) * b.molgewicht * b.ueberschuss * b.stoech;
+            b.einwaage = static_cast<long double>(b.einwaage) * kumulierteAusbeute(state, b.zeile);
+        } catch (const RunError& e) {
+            throw SubstanzFehler(e.what(), i, "Einwaage");
+        }
     }
 }
 
@@ -240,6 +248,46 @@ std::string ausgelassenMeldung(const ReactionState& state) {
     }
     return "Der Ansatz fasst nur 64 Substanzen; " + std::to_string(state.ausgelassen) +
            " weitere wurden weggelassen.";
+}
+
+long double molmenge(const substanz& s) {
+    return static_cast<long double>(s.einwaage) / s.molgewicht;
+}
+
+std::optional<long double> volumen(const substanz& s) {
+    if (s.konzentration > 0.0L) {
+        return static_cast<long double>(s.einwaage) / s.konzentration / s.molgewicht;
+    }
+    if (s.dichte > 0.0L) return static_cast<long double>(s.einwaage) / s.dichte;
+    return std::nullopt;
+}
+
+PlannerGrid plannerTexts(const ReactionState& state) {
+    PlannerGrid grid;
+    grid.columns.push_back({"", "Molmasse",
+                            "\xDC"
+                            "berschu\xDF",
+                            "St\xF6"
+                            "ch.",
+                            "Einwaage", "Molmenge", "Dichte", "Konz.[M/l]", "Volumen"});
+    auto number = [](long double x) { return formatFixed(x, 8, 3); };
+    const int n = substanzzahl(state.ansatz);
+    for (int i = 1; i <= n; ++i) {
+        const substanz& s = state.ansatz[i];
+        const std::optional<long double> v = volumen(s);
+        grid.columns.push_back({
+            s.formeltext.str(),
+            number(s.molgewicht),
+            number(s.ueberschuss),
+            number(s.stoech),
+            number(s.einwaage),
+            number(molmenge(s)),
+            s.dichte > 0.0L ? number(s.dichte) : std::string(),
+            s.konzentration > 0.0L ? number(s.konzentration) : std::string(),
+            v ? number(*v) : std::string(),
+        });
+    }
+    return grid;
 }
 
 }  // namespace molarix

@@ -5,12 +5,16 @@
 //   amount = s * stoech * ueberschuss * Y(zeile),  mass = amount * molgewicht,
 // where Y(z) is the product of the yields of lines 1..z.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/real48.h"
+#include "engine/core/run_error.h"
 #include "engine/core/short_string.h"
 #include "engine/core/table.h"
 #include "engine/elements/element_table.h"
@@ -50,6 +54,19 @@ struct ReactionState {
     std::optional<std::int32_t> aktpos = 0;
     // Pieces of the lines that found no place in the 64 entries at the last zerlegen.
     int ausgelassen = 0;
+    // Pieces longer than a formula holds (60 characters), cut at the last zerlegen: the
+    // substance's position and the piece as typed. The program keeps the cut; a tool says it.
+    std::vector<std::pair<int, std::string>> gekuerzt;
+};
+
+// A run-time error at one substance of the batch: one of its values left the Real48 range.
+// what() is the message the program shows; position and wert let a tool name the substance.
+class SubstanzFehler : public RunError {
+  public:
+    SubstanzFehler(const std::string& message, int position, const char* wert)
+        : RunError(message), position(position), wert(wert) {}
+    int position;      // 1..64
+    const char* wert;  // "Koeffizient", "Molmasse" or "Einwaage"
 };
 
 // zeilentext[zeile] := text, cut to 70 characters.
@@ -70,11 +87,13 @@ long double koeffizientenwert(std::string_view prefix);
 // The steps of auswerten, in its order.
 void sichern(ReactionState& state);
 // Splits the non-empty lines at "+" into the table; pieces beyond the 64th are left out
-// and counted in ausgelassen.
+// and counted in ausgelassen, pieces beyond 60 characters cut and listed in gekuerzt.
 void zerlegen(ReactionState& state);
+// A coefficient beyond Real48 throws SubstanzFehler.
 void koeffizienten(ReactionState& state);
 // Molar mass of each new substance through the shared formula scanner: formula, its
-// composition and molmasse are left with the data of the last substance.
+// composition and molmasse are left with the data of the last substance. A molar mass
+// beyond Real48 throws SubstanzFehler.
 void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse);
 void uebernehmen(ReactionState& state);
 
@@ -103,7 +122,8 @@ bool werteintragen(ReactionState& state, int position, int zeile, std::optional<
 // Recomputes every einwaage from the anchor ansatz[position]. art is the edited row of the
 // planner grid minus 2: 3 takes the scale from sollmenge, any other from the anchor's
 // einwaage. A position outside 1..64 throws "Bereichsüberschreitung"; a zero factor at the
-// anchor throws the floating-point division error; masses beyond Real48 the overflow.
+// anchor throws the floating-point division error; masses beyond Real48 the overflow, a
+// substance's mass as SubstanzFehler.
 void berechnen(ReactionState& state, std::uint8_t position, std::uint8_t art);
 
 // Rebuilds the batch from the lines: sichern, zerlegen, koeffizienten, molgewichte,
@@ -112,5 +132,27 @@ void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& ps
 
 // The notice for pieces that did not fit into the batch (UTF-8), empty when none.
 std::string ausgelassenMeldung(const ReactionState& state);
+
+// The values the planner grid derives for a substance of the list: the amount in mol
+// (einwaage / molgewicht), and the volume, from the concentration when one is set
+// (einwaage / konzentration / molgewicht), else from the density (einwaage / dichte), else
+// none.
+long double molmenge(const substanz& s);
+std::optional<long double> volumen(const substanz& s);
+
+// The texts of the planner grid (Latin-1), so that the planner window and the command line
+// show the same: column 0 the headings (row 0 empty, then "Molmasse" to "Volumen"), then
+// one column per substance of the list: its formula, then every number as 8:3, the
+// density, concentration and volume empty where none is set.
+struct PlannerGrid {
+    static constexpr int kRows = kVolumen + 1;
+    std::vector<std::array<std::string, kRows>> columns;
+
+    // The text at (column, row).
+    const std::string& cell(int column, int row) const {
+        return columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+    }
+};
+PlannerGrid plannerTexts(const ReactionState& state);
 
 }  // namespace molarix

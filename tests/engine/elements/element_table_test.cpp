@@ -213,30 +213,6 @@ std::string becomeNobody() {
     return "";
 }
 
-// ---- fileErrorMessage ------------------------------------------------------------------
-
-TEST(FileErrorMessage, MapsOperatingSystemErrors) {
-    struct Case {
-        int error;
-        const char* message;
-    } cases[] = {
-        {ENOENT, "Datei nicht gefunden"},
-        {ENAMETOOLONG, "Ungültiger Dateiname"},
-        {EMFILE, "Zu viele Dateien geöffnet"},
-        {EACCES, "Dateizugriff verweigert"},
-        {EISDIR, "Dateizugriff verweigert"},
-        {ENOSPC, "Kapazität der Diskette/Festplatte erschöpft"},
-        {EIO, "I/O-Fehler 5"},
-        {EBADF, "I/O-Fehler 9"},
-        {EXDEV, "I/O-Fehler 18"},
-        {1234, "I/O-Fehler 1234"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        EXPECT_EQ(fileErrorMessage(c.error), c.message);
-    }
-}
-
 // ---- pseinit ---------------------------------------------------------------------------
 
 TEST(PseInit, ClearsEveryByteAndNumbersTheRecords) {
@@ -594,6 +570,39 @@ TEST_F(PseFile, WriteProtectedFileIsNeitherLoadedNorReplaced) {
     EXPECT_EQ(save.message, "Dateizugriff verweigert");
     EXPECT_TRUE(sameBytes(readBytes(path), before));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"PSE.DAT"});
+}
+
+// A tool that never saves (the command line) opens the file for reading only: the same
+// write-protected file, the installed copy for a normal user, then loads.
+TEST_F(PseFile, ReadOnlyLoadTakesAWriteProtectedFile) {
+    const auto old = variedTable(15);
+    psespeichern(*old, path);
+    ::chmod(path.c_str(), 0444);
+    ::chmod(folder.path().c_str(), 0755);
+    auto pse = variedTable(16);
+    const ChildOutcome load = inChild(becomeNobody, [&] {
+        pseladen(*pse, path, PseZugriff::nurLesen);
+        if (!(*pse == *old)) throw RunError("table differs");
+    });
+    if (!load.skipReason.empty()) GTEST_SKIP() << load.skipReason;
+    EXPECT_EQ(load.message, "(no error)");
+}
+
+// A loop of symbolic links is named as such, not as a bare error number.
+TEST_F(PseFile, ALoopOfLinksIsNamed) {
+    const std::string a = folder.file("a.dat");
+    const std::string b = folder.file("b.dat");
+    ASSERT_EQ(::symlink(b.c_str(), a.c_str()), 0);
+    ASSERT_EQ(::symlink(a.c_str(), b.c_str()), 0);
+    PseTabelle pse;
+    for (const PseZugriff zugriff : {PseZugriff::lesenUndSchreiben, PseZugriff::nurLesen}) {
+        try {
+            pseladen(pse, a, zugriff);
+            ADD_FAILURE() << "loaded a loop";
+        } catch (const RunError& e) {
+            EXPECT_EQ(std::string(e.what()), msg::kSymlinkLoop);
+        }
+    }
 }
 
 std::string octal(fs::perms mode) {

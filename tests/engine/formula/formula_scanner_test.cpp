@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_elements.h"
@@ -260,6 +261,58 @@ TEST(FormulaScanner, UnreadableFormulasAreExplained) {
             }
         }
         EXPECT_EQ(reason.empty(), pieces == c.formula && lettersOnly);
+    }
+}
+
+// The flat language keeps 10 characters of a piece and 2 of a symbol; the scanner lists
+// what it cut, and whether digits went, for a tool to say it. Nothing else changes.
+TEST(FormulaScannerCuts, PiecesAndSymbolsCutShortAreListed) {
+    const PseTabelle pse = testing::fixturePse();
+    using Art = Kuerzung::Art;
+    struct Case {
+        const char* formula;
+        std::vector<Kuerzung> cuts;
+    } cases[] = {
+        {"C6H12O6", {}},
+        {"C999999999", {}},  // a piece of 10 characters is whole
+        {"C2147483648", {{Art::stueck, 1, "C2147483648", "C214748364", true}}},
+        {"HC00000000001O", {{Art::stueck, 2, "C00000000001", "C000000000", true}}},
+        {"C1.000000000", {{Art::stueck, 1, "C1.000000000", "C1.0000000", true}}},
+        {"Cl(2", {{Art::symbol, 1, "Cl(", "Cl", false}}},
+        {"H)))))))))))2",
+         {{Art::stueck, 1, "H)))))))))))2", "H)))))))))", true},
+          {Art::symbol, 1, "H)))))))))", "H)", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        FormulaState f;
+        setFormula(f, c.formula);
+        formelleeren(f);
+        formelzerlegen(f, pse);
+        ASSERT_EQ(f.kuerzungen.size(), c.cuts.size());
+        for (std::size_t i = 0; i < c.cuts.size(); ++i) {
+            EXPECT_EQ(f.kuerzungen[i].art, c.cuts[i].art);
+            EXPECT_EQ(f.kuerzungen[i].teil, c.cuts[i].teil);
+            EXPECT_EQ(f.kuerzungen[i].getippt, c.cuts[i].getippt);
+            EXPECT_EQ(f.kuerzungen[i].gelesen, c.cuts[i].gelesen);
+            EXPECT_EQ(f.kuerzungen[i].anzahl, c.cuts[i].anzahl);
+        }
+    }
+}
+
+TEST(FormulaScannerCuts, SymbolsNotFoundAreListedInFormulaOrder) {
+    const PseTabelle pse = testing::fixturePse();
+    for (const auto& [formula, expected] :
+         {std::pair<const char*, std::vector<std::string>>{"H2O", {}},
+          {"XxH2Qq", {"Xx", "Qq"}},
+          {"CaCl2", {}},  // calcium is in the table, without isotopes
+          {"Ca(OH)2", {"H)"}}}) {
+        SCOPED_TRACE(formula);
+        FormulaState f;
+        setFormula(f, formula);
+        formelleeren(f);
+        formelzerlegen(f, pse);
+        EXPECT_EQ(nichtGefunden(f), expected);
     }
 }
 

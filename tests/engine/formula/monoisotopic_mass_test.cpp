@@ -57,7 +57,7 @@ TEST(MonoisotopicMass, SumsTheMainIsotopesAsTheMolarMassSumsAtomicMasses) {
         }
         ASSERT_TRUE(m.masse.has_value());
         EXPECT_EQ(m.masse->toDouble(), expected.toDouble());
-        EXPECT_TRUE(m.fehlend.empty());
+        EXPECT_TRUE(m.fehlende.empty());
     }
     // The textbook value of water, as a sanity check of the picking.
     FormulaState water;
@@ -70,17 +70,26 @@ TEST(MonoisotopicMass, SumsTheMainIsotopesAsTheMolarMassSumsAtomicMasses) {
 
 TEST(MonoisotopicMass, AnElementWithoutIsotopeDataGivesNone) {
     const PseTabelle pse = testing::fixturePse();
-    // Calcium has its atomic mass but no isotopes; "Xx" is not in the table at all.
-    for (const auto& [formula, missing] :
-         {std::pair{"CaCl2", "Ca"}, std::pair{"H2Xx", "Xx"}, std::pair{"XxCa", "Xx"}}) {
-        SCOPED_TRACE(formula);
+    // Calcium has its atomic mass but no isotopes; "Xx" is not in the table at all. Every
+    // such entry is named, in formula order.
+    const struct {
+        const char* formula;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {"CaCl2", {"Ca"}},
+        {"H2Xx", {"Xx"}},
+        {"XxCa", {"Xx", "Ca"}},
+        {"CaH2XxO", {"Ca", "Xx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
         FormulaState f;
-        setFormula(f, formula);
+        setFormula(f, c.formula);
         formelleeren(f);
         formelzerlegen(f, pse);
         const Monoisotopisch m = monoisotopischemasse(f, pse);
         EXPECT_FALSE(m.masse.has_value());
-        EXPECT_EQ(m.fehlend, missing);
+        EXPECT_EQ(m.fehlende, c.missing);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/number_text.h"
@@ -313,6 +315,105 @@ TEST_F(Batch, ValuesBeyondReal48Overflow) {
     evaluate();
     state.ansatz[1].einwaage = 1e37L;
     EXPECT_EQ(expectRunError([&] { berechnen(state, 1, 2); }), msg::kFloatOverflow);
+}
+
+// The error of a value beyond Real48 at a substance says whose value it was, for a tool to
+// name it; its message stays the one the program shows.
+TEST_F(Batch, AnOverflowAtASubstanceSaysWhich) {
+    struct Case {
+        const char* line;
+        int position;
+        const char* wert;
+    } cases[] = {
+        {"O2 + 1000000000000000000000000000000000000000 H2", 2, "Koeffizient"},
+        {"O2 + 2*1000000000000000000000000000000000000000 H2", 2, "Koeffizient"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        state = ReactionState{};
+        lines({c.line});
+        try {
+            evaluate();
+            ADD_FAILURE() << "no error";
+        } catch (const SubstanzFehler& e) {
+            EXPECT_STREQ(e.what(), msg::kFloatOverflow);
+            EXPECT_EQ(e.position, c.position);
+            EXPECT_STREQ(e.wert, c.wert);
+        }
+    }
+    // A mass to weigh in: the first substance whose mass leaves the range.
+    state = ReactionState{};
+    lines({"H2 + O2 + 1000 H2O"});
+    evaluate();
+    try {
+        EXPECT_TRUE(werteintragen(state, 1, kEinwaage, 1e36L));
+        ADD_FAILURE() << "no error";
+    } catch (const SubstanzFehler& e) {
+        EXPECT_STREQ(e.what(), msg::kFloatOverflow);
+        EXPECT_EQ(e.position, 3);
+        EXPECT_STREQ(e.wert, "Einwaage");
+    }
+}
+
+// A piece longer than a formula holds is cut to 60 characters, as the program always did,
+// and listed with its position, so that a tool can say it.
+TEST(ZerlegenPieces, PiecesBeyondSixtyCharactersAreCutAndListed) {
+    ReactionState s;
+    const std::string longPiece = std::string(62, 'C') + "H4";  // 64 characters
+    setZeilentext(s, 1, "O2 + " + longPiece);
+    setZeilentext(s, 2, std::string(60, 'C'));
+    zerlegen(s);
+    // The blank behind the "+" stays with the piece, where the coefficient prefix takes it.
+    EXPECT_EQ(s.ansatz[2].formeltext.str(), (" " + longPiece).substr(0, 60));
+    ASSERT_EQ(s.gekuerzt.size(), 1u);
+    EXPECT_EQ(s.gekuerzt[0], std::make_pair(2, " " + longPiece));
+    setZeilentext(s, 1, "O2");
+    zerlegen(s);
+    EXPECT_TRUE(s.gekuerzt.empty());
+}
+
+// The planner grid's texts, which the planner window and the command line both show: the
+// headings, then per substance its formula and numbers as 8:3; the volume from the
+// concentration before the density, none without either.
+TEST_F(Batch, PlannerTextsAreTheGridsCells) {
+    lines({"2 H2 + O2", "2 H2O"});
+    evaluate();
+    werteintragen(state, 1, kEinwaage, 4.032L);
+    state.ansatz[1].dichte = 0.5L;
+    state.ansatz[1].konzentration = 2.0L;  // wins over the density
+    state.ansatz[2].dichte = 1.14L;
+    const PlannerGrid grid = plannerTexts(state);
+    ASSERT_EQ(grid.columns.size(), 4u);
+    const std::array<std::string, PlannerGrid::kRows> headings = {"",
+                                                                  "Molmasse",
+                                                                  "\xDC"
+                                                                  "berschu\xDF",
+                                                                  "St\xF6"
+                                                                  "ch.",
+                                                                  "Einwaage",
+                                                                  "Molmenge",
+                                                                  "Dichte",
+                                                                  "Konz.[M/l]",
+                                                                  "Volumen"};
+    EXPECT_EQ(grid.columns[0], headings);
+    EXPECT_EQ(grid.cell(1, kFormel), "H2");
+    EXPECT_EQ(grid.cell(1, kMolmasse), "   2.016");
+    EXPECT_EQ(grid.cell(1, kStoech), "   2.000");
+    EXPECT_EQ(grid.cell(1, kEinwaage), "   4.032");
+    EXPECT_EQ(grid.cell(1, kMolmenge), "   2.000");
+    EXPECT_EQ(grid.cell(1, kDichte), "   0.500");
+    EXPECT_EQ(grid.cell(1, kKonz), "   2.000");
+    EXPECT_EQ(grid.cell(1, kVolumen), "   1.000");  // 2 mol at 2 mol/l (not 4.032 g / 0.5)
+    EXPECT_EQ(grid.cell(2, kDichte), "   1.140");
+    EXPECT_EQ(grid.cell(2, kKonz), "");
+    EXPECT_EQ(grid.cell(2, kVolumen), formatFixed(31.998L / 1.14L, 8, 3));
+    EXPECT_EQ(grid.cell(3, kDichte), "");
+    EXPECT_EQ(grid.cell(3, kVolumen), "");
+    EXPECT_EQ(molmenge(state.ansatz[3]),
+              static_cast<long double>(state.ansatz[3].einwaage) / state.ansatz[3].molgewicht);
+    EXPECT_FALSE(volumen(state.ansatz[3]).has_value());
+    // No substance: the headings alone.
+    EXPECT_EQ(plannerTexts(ReactionState{}).columns.size(), 1u);
 }
 
 TEST_F(Batch, UnchangedSubstancesAreCarriedOver) {
