@@ -12,7 +12,7 @@
 namespace molarix::cli {
 
 // One line of a batch, as the loop hands it to the command.
-struct Stapelzeile {
+struct BatchLine {
     long long nummer;         // 1-based
     const std::string& text;  // without blanks around it; only the beginning of a long line
     bool gekuerzt;            // text is the beginning of a longer line
@@ -30,7 +30,7 @@ int stapel(Context& ctx, const char* kopf, Zeile zeile) {
     bool fehlerfrei = true;
     if (!ctx.json) out.text() += kopf;
     while (zeilen.naechste(line)) {
-        if (!zeile(out, Stapelzeile{zeilen.nummer(), line, zeilen.gekuerzt()})) {
+        if (!zeile(out, BatchLine{zeilen.nummer(), line, zeilen.gekuerzt()})) {
             fehlerfrei = false;
         }
         out.weiter();

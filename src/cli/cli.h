@@ -102,7 +102,7 @@ bool anzahlGekuerzt(const FormulaState& f);
 // the scanner cut. The result is printed as the program computes it, and this is said
 // beside it: on the error stream, with --json in the object ("fehlende", "hinweise"); the
 // command then ends with kEingabefehler unless the result is complete.
-struct Befund {
+struct ResultNotes {
     std::vector<std::string> fehlende;  // symbols as stored (" X"), in formula order
     std::vector<std::string> hinweise;  // kuerzungsHinweise
     bool anzahl = false;                // anzahlGekuerzt
@@ -111,11 +111,11 @@ struct Befund {
     // count; empty for a complete result.
     std::string grund() const;
 };
-Befund befund(const FormulaState& f, std::vector<std::string> fehlende);
+ResultNotes resultNotes(const FormulaState& f, std::vector<std::string> fehlende);
 // Adds "fehlende" (always, or only when there are any) and "hinweise" (when there are any).
-void befundJson(nlohmann::json& j, const Befund& b, bool fehlendeImmer);
+void befundJson(nlohmann::json& j, const ResultNotes& b, bool fehlendeImmer);
 // The messages on the error stream, each on its own line, for a single formula.
-void befundMelden(Context& ctx, const Befund& b);
+void befundMelden(Context& ctx, const ResultNotes& b);
 
 // True for the batch form "BEFEHL -": the formulas come one per line from ctx.in, decoded
 // like an argument, and each gives one result line or one error record with its line
@@ -131,11 +131,11 @@ void appendFeld(std::string& out, std::string_view latin1);
 // "Zeile N: message" on the error stream, for a line of a batch.
 void zeilenmeldung(Context& ctx, long long zeile, const std::string& message);
 
-struct Stapelzeile;
+struct BatchLine;
 // The error record of a line of a batch: the line number, the line as it came (a long one
 // shortened as in messages), the one-line reason; in a table with `leereSpalten` empty
 // result columns before the reason. The reason also goes to the error stream.
-void fehlerzeile(Context& ctx, Ausgabe& out, const Stapelzeile& zeile, const Formelproblem& p,
+void fehlerzeile(Context& ctx, Ausgabe& out, const BatchLine& zeile, const Formelproblem& p,
                  int leereSpalten);
 
 // Element data: "element N", "pruefen".

@@ -125,8 +125,8 @@ std::string fehlendeDatenMeldung(const std::vector<std::string>& symbole) {
 
 std::vector<std::string> kuerzungsHinweise(const FormulaState& f) {
     std::vector<std::string> texte;
-    for (const Kuerzung& k : f.kuerzungen) {
-        const bool stueck = k.art == Kuerzung::Art::stueck;
+    for (const Truncation& k : f.kuerzungen) {
+        const bool stueck = k.art == Truncation::Kind::stueck;
         texte.push_back(
             (stueck ? "Formelstück \"" : "Symbol \"") + zeigbar(latin1ToUtf8(k.getippt)) +
             "\" auf " + std::to_string(stueck ? kMaxPieceLength : 2) +
@@ -136,13 +136,13 @@ std::vector<std::string> kuerzungsHinweise(const FormulaState& f) {
 }
 
 bool anzahlGekuerzt(const FormulaState& f) {
-    for (const Kuerzung& k : f.kuerzungen) {
+    for (const Truncation& k : f.kuerzungen) {
         if (k.anzahl) return true;
     }
     return false;
 }
 
-std::string Befund::grund() const {
+std::string ResultNotes::grund() const {
     std::string text = fehlendeDatenMeldung(fehlende);
     if (anzahl) {
         for (const std::string& h : hinweise) {
@@ -153,8 +153,8 @@ std::string Befund::grund() const {
     return text;
 }
 
-Befund befund(const FormulaState& f, std::vector<std::string> fehlende) {
-    Befund b;
+ResultNotes resultNotes(const FormulaState& f, std::vector<std::string> fehlende) {
+    ResultNotes b;
     b.fehlende = std::move(fehlende);
     if (!f.kuerzungen.empty()) {
         b.hinweise = kuerzungsHinweise(f);
@@ -163,7 +163,7 @@ Befund befund(const FormulaState& f, std::vector<std::string> fehlende) {
     return b;
 }
 
-void befundJson(nlohmann::json& j, const Befund& b, bool fehlendeImmer) {
+void befundJson(nlohmann::json& j, const ResultNotes& b, bool fehlendeImmer) {
     if (fehlendeImmer || !b.fehlende.empty()) {
         nlohmann::json fehlende = nlohmann::json::array();
         // As stored, as the symbols of the composition are: " H", "Xx".
@@ -173,7 +173,7 @@ void befundJson(nlohmann::json& j, const Befund& b, bool fehlendeImmer) {
     if (!b.hinweise.empty()) j["hinweise"] = b.hinweise;
 }
 
-void befundMelden(Context& ctx, const Befund& b) {
+void befundMelden(Context& ctx, const ResultNotes& b) {
     for (const auto& s : b.fehlende) *ctx.err << fehlendeDatenMeldung(s) << '\n';
     for (const auto& h : b.hinweise) *ctx.err << h << '\n';
 }
@@ -222,7 +222,7 @@ void zeilenmeldung(Context& ctx, long long zeile, const std::string& message) {
     *ctx.err << "Zeile " << zeile << ": " << message << '\n';
 }
 
-void fehlerzeile(Context& ctx, Ausgabe& out, const Stapelzeile& zeile, const Formelproblem& p,
+void fehlerzeile(Context& ctx, Ausgabe& out, const BatchLine& zeile, const Formelproblem& p,
                  int leereSpalten) {
     zeilenmeldung(ctx, zeile.nummer, p.grund);
     // The line as it came; a long one shortened as arguments are in messages, so that a

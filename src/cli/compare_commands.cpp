@@ -100,13 +100,13 @@ void printTable(Context& ctx, const SpectrumState& spektrum, const FormulaState&
 
 int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
     auto r = std::make_unique<Formelrechnung>();
-    auto jeZeile = [&](Ausgabe& out, const Stapelzeile& zeile) {
+    auto jeZeile = [&](Ausgabe& out, const BatchLine& zeile) {
         const long long nummer = zeile.nummer;
         if (auto p = rechnen(ctx, zeile.text, Musterwahl::immer, *r)) {
             fehlerzeile(ctx, out, zeile, *p, 3);
             return false;
         }
-        const Befund b = befund(r->formel, r->fehlende);
+        const ResultNotes b = resultNotes(r->formel, r->fehlende);
         for (const std::string& s : b.fehlende) {
             zeilenmeldung(ctx, nummer, fehlendeDatenMeldung(s));
         }
@@ -174,7 +174,7 @@ int vergleichCommand(Context& ctx, const Args& args) {
         return fehler(ctx, kEingabefehler, p->meldung);
     }
     // The comparison as the program computes it, and beside it what the pattern lacks.
-    const Befund b = befund(r->formel, r->fehlende);
+    const ResultNotes b = resultNotes(r->formel, r->fehlende);
     const int status = b.vollstaendig() ? kOk : kEingabefehler;
     befundMelden(ctx, b);
     const Ausrichtung a = ausrichten(spektrum, r->peaktabelle);

@@ -10,11 +10,11 @@
 
 namespace molarix::cli {
 
-class Dateiausgabe : public std::streambuf {
+class FileOutputBuffer : public std::streambuf {
   public:
-    explicit Dateiausgabe(int fd) : fd_(fd) { setp(buf_.data(), buf_.data() + buf_.size()); }
-    Dateiausgabe(const Dateiausgabe&) = delete;
-    Dateiausgabe& operator=(const Dateiausgabe&) = delete;
+    explicit FileOutputBuffer(int fd) : fd_(fd) { setp(buf_.data(), buf_.data() + buf_.size()); }
+    FileOutputBuffer(const FileOutputBuffer&) = delete;
+    FileOutputBuffer& operator=(const FileOutputBuffer&) = delete;
 
     // The error code (errno) of the first write that failed, 0 while none did.
     int fehler() const { return fehler_; }

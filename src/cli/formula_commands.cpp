@@ -66,13 +66,13 @@ std::string leeresMuster(const Formelrechnung& r) {
 
 // The missing data of a molar mass: the entries whose element has no isotope data, as the
 // monoisotopic mass finds them.
-Befund molmasseBefund(const FormulaState& f, Monoisotopisch& mono) {
-    return befund(f, std::move(mono.fehlende));
+ResultNotes molmasseBefund(const FormulaState& f, Monoisotopisch& mono) {
+    return resultNotes(f, std::move(mono.fehlende));
 }
 
 int molmasseStapel(Context& ctx) {
     auto r = std::make_unique<Formelrechnung>();
-    auto jeZeile = [&](Ausgabe& out, const Stapelzeile& zeile) {
+    auto jeZeile = [&](Ausgabe& out, const BatchLine& zeile) {
         if (auto p = rechnen(ctx, zeile.text, Musterwahl::keines, *r)) {
             fehlerzeile(ctx, out, zeile, *p, 2);
             return false;
@@ -85,7 +85,7 @@ int molmasseStapel(Context& ctx) {
             fehlerzeile(ctx, out, zeile, {e.what(), e.what()}, 2);
             return false;
         }
-        const Befund b = molmasseBefund(f, mono);
+        const ResultNotes b = molmasseBefund(f, mono);
         for (const auto& s : b.fehlende) zeilenmeldung(ctx, zeile.nummer, fehlendeDatenMeldung(s));
         for (const auto& h : b.hinweise) zeilenmeldung(ctx, zeile.nummer, h);
         std::string& o = out.text();
@@ -113,12 +113,12 @@ int molmasseStapel(Context& ctx) {
 
 int musterStapel(Context& ctx) {
     auto r = std::make_unique<Formelrechnung>();
-    auto jeZeile = [&](Ausgabe& out, const Stapelzeile& zeile) {
+    auto jeZeile = [&](Ausgabe& out, const BatchLine& zeile) {
         if (auto p = rechnen(ctx, zeile.text, Musterwahl::ganzzahlig, *r)) {
             fehlerzeile(ctx, out, zeile, *p, 2);
             return false;
         }
-        const Befund b = befund(r->formel, r->fehlende);
+        const ResultNotes b = resultNotes(r->formel, r->fehlende);
         for (const auto& s : b.fehlende) zeilenmeldung(ctx, zeile.nummer, fehlendeDatenMeldung(s));
         for (const auto& h : b.hinweise) zeilenmeldung(ctx, zeile.nummer, h);
         if (const std::string leer = leeresMuster(*r); !leer.empty()) {
@@ -151,7 +151,7 @@ int musterStapel(Context& ctx) {
             o += '\t';
             // The missing elements stand in their own column; a cut count is said
             // here.
-            if (b.anzahl) o += feld(Befund{{}, b.hinweise, true}.grund());
+            if (b.anzahl) o += feld(ResultNotes{{}, b.hinweise, true}.grund());
         }
         o += '\n';
         return b.vollstaendig();
@@ -171,7 +171,7 @@ int molmasseCommand(Context& ctx, const Args& args) {
     const FormulaState& formula = r->formel;
     Monoisotopisch mono = monoisotopischemasse(formula, ctx.pse);
     // The molar mass as the program computes it, and beside it what it lacks.
-    const Befund b = molmasseBefund(formula, mono);
+    const ResultNotes b = molmasseBefund(formula, mono);
     const int status = b.vollstaendig() ? kOk : kEingabefehler;
 
     if (ctx.json) {
@@ -217,7 +217,7 @@ int musterCommand(Context& ctx, const Args& args) {
     if (auto p = rechnen(ctx, args[0], Musterwahl::ganzzahlig, *r)) {
         return fehler(ctx, kEingabefehler, p->meldung);
     }
-    const Befund b = befund(r->formel, r->fehlende);
+    const ResultNotes b = resultNotes(r->formel, r->fehlende);
     const int status = b.vollstaendig() ? kOk : kEingabefehler;
     const std::string leer = leeresMuster(*r);
     if (ctx.json) {

@@ -119,9 +119,9 @@ std::optional<long double> parseTolerance(const std::string& text, long double m
 // into the output buffer as the search hands the hits over: nothing is kept per hit.
 class Trefferdruck {
   public:
-    // befund: what the formula lacks, put before the hits in the JSON object.
+    // resultNotes: what the formula lacks, put before the hits in the JSON object.
     Trefferdruck(Context& ctx, const GeneratorState& g, const FormulaState& f, int slotCount,
-                 const Befund& befund)
+                 const ResultNotes& resultNotes)
         : ctx_(ctx), out_(*ctx.out), g_(g), slotCount_(slotCount) {
         for (int s = 1; s <= slotCount; ++s) {
             const std::string symbol = symbolText(f.formelteile[s].symbol.str());
@@ -133,7 +133,7 @@ class Trefferdruck {
         }
         if (ctx_.json) {
             nlohmann::json kopf = nlohmann::json::object();
-            befundJson(kopf, befund, false);
+            befundJson(kopf, resultNotes, false);
             if (kopf.empty()) {
                 out_.text() += "{\n  \"treffer\": [";
             } else {
@@ -399,8 +399,8 @@ int fragmentCommand(Context& ctx, const Args& args) {
         }
     }
     // The search as the page runs it, and beside it what the formula lacks.
-    const Befund befund = cli::befund(f, std::move(fehlende));
-    befundMelden(ctx, befund);
+    const ResultNotes resultNotes = cli::resultNotes(f, std::move(fehlende));
+    befundMelden(ctx, resultNotes);
 
     auto g = std::make_unique<GeneratorState>();
     fragmentvorbereiten(*g, f, ctx.pse,
@@ -415,7 +415,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
     g->toleranz = *toleranz;
     vielfacheberechnen(*g, f);
 
-    Trefferdruck druck(ctx, *g, f, candidateSlots(f), befund);
+    Trefferdruck druck(ctx, *g, f, candidateSlots(f), resultNotes);
     try {
         kandidatensucheMitAusgabe(
             *g, f, [&druck](const std::uint8_t* anzahlen, int) { druck.treffer(anzahlen); });
@@ -425,7 +425,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
         return kEingabefehler;
     }
     druck.ende();
-    return befund.vollstaendig() ? kOk : kEingabefehler;
+    return resultNotes.vollstaendig() ? kOk : kEingabefehler;
 }
 
 }  // namespace molarix::cli

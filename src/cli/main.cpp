@@ -26,7 +26,7 @@ bool isHelp(const std::string& a) {
 // The command's status, or the file error when the output could not be written whole:
 // everything is flushed first, so that a full disk or a closed output is noticed at the
 // very end too.
-int beenden(molarix::cli::Context& ctx, const molarix::cli::Dateiausgabe& ausgabe, int status) {
+int beenden(molarix::cli::Context& ctx, const molarix::cli::FileOutputBuffer& ausgabe, int status) {
     using namespace molarix;
     ctx.out->flush();
     if (ausgabe.fehler() == 0 && *ctx.out) return status;
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     using namespace molarix;
     // The streams are used only through C++; unsynchronised they buffer on their own.
     std::ios::sync_with_stdio(false);
-    cli::Dateiausgabe ausgabe(STDOUT_FILENO);
+    cli::FileOutputBuffer ausgabe(STDOUT_FILENO);
     std::ostream out(&ausgabe);
     auto ctx = std::make_unique<cli::Context>();
     ctx->in = &std::cin;

@@ -142,12 +142,12 @@ std::string substanzName(const ReactionState& r, int position) {
 // What the batch's substances lack: the elements not found and what the scanner or the
 // batch cut, one note per finding, each naming its substance. Complete when no element is
 // missing and no count or formula was cut.
-struct AnsatzBefund {
+struct BatchNotes {
     std::vector<std::string> hinweise;
     bool vollstaendig = true;
 };
-AnsatzBefund ansatzBefund(const Context& ctx, const ReactionState& r) {
-    AnsatzBefund out;
+BatchNotes batchNotes(const Context& ctx, const ReactionState& r) {
+    BatchNotes out;
     for (const auto& [position, stueck] : r.gekuerzt) {
         if (position > substanzzahl(r.ansatz)) continue;
         out.hinweise.push_back(substanzName(r, position) + ": \"" + zeigbar(latin1ToUtf8(stueck)) +
@@ -160,7 +160,7 @@ AnsatzBefund ansatzBefund(const Context& ctx, const ReactionState& r) {
         formelleeren(*f);
         formelzerlegen(*f, ctx.pse);
         // The molar mass counts the atomic masses: an element not found counts nothing.
-        const Befund b = befund(*f, nichtGefunden(*f));
+        const ResultNotes b = resultNotes(*f, nichtGefunden(*f));
         for (const std::string& s : b.fehlende) {
             out.hinweise.push_back(substanzName(r, i) + ": " + fehlendeDatenMeldung(s));
         }
@@ -172,7 +172,7 @@ AnsatzBefund ansatzBefund(const Context& ctx, const ReactionState& r) {
     return out;
 }
 
-void printJson(const ReactionState& r, const AnsatzBefund& befund, std::ostream& out) {
+void printJson(const ReactionState& r, const BatchNotes& resultNotes, std::ostream& out) {
     nlohmann::json substanzen = nlohmann::json::array();
     for (int i = 1; i <= substanzzahl(r.ansatz); ++i) {
         const substanz& s = r.ansatz[i];
@@ -191,7 +191,7 @@ void printJson(const ReactionState& r, const AnsatzBefund& befund, std::ostream&
         });
     }
     nlohmann::json j{{"substanzen", substanzen}};
-    if (!befund.hinweise.empty()) j["hinweise"] = befund.hinweise;
+    if (!resultNotes.hinweise.empty()) j["hinweise"] = resultNotes.hinweise;
     out << j.dump(2) << '\n';
 }
 
@@ -227,7 +227,7 @@ void printGrid(const ReactionState& r, std::ostream& out) {
 void eintragen(ReactionState& r, const Assignment& a, int zeile) {
     try {
         werteintragen(r, a.index, zeile, a.value);
-    } catch (const SubstanzFehler& e) {
+    } catch (const SubstanceError& e) {
         throw RunError(a.option + ": " + e.what() + " (" + e.wert + " von " +
                        substanzName(r, e.position) + ")");
     } catch (const RunError& e) {
@@ -251,7 +251,7 @@ int ansatzCommand(Context& ctx, const Args& args) {
     auto formula = std::make_unique<FormulaState>();
     try {
         auswerten(r, *formula, ctx.pse);
-    } catch (const SubstanzFehler& e) {
+    } catch (const SubstanceError& e) {
         // The substance whose coefficient, molar mass or mass left the range.
         throw RunError(std::string(e.what()) + ": " + e.wert + " von " +
                        substanzName(r, e.position) + " (Zeile " +
@@ -269,8 +269,8 @@ int ansatzCommand(Context& ctx, const Args& args) {
                  << int{s.zeile} << ", Molmasse 0); " << rest
                  << (rest == 1 ? " Substanz wurde" : " Substanzen wurden") << " weggelassen.\n";
     }
-    const AnsatzBefund befund = ansatzBefund(ctx, r);
-    for (const std::string& h : befund.hinweise) *ctx.err << h << '\n';
+    const BatchNotes resultNotes = batchNotes(ctx, r);
+    for (const std::string& h : resultNotes.hinweise) *ctx.err << h << '\n';
     // The values as typed into the planner grid, one after the other: densities and
     // concentrations first, then the amount that sets the scale.
     for (const auto& [dichte, a] : o.volumen) {
@@ -285,11 +285,11 @@ int ansatzCommand(Context& ctx, const Args& args) {
         eintragen(r, *o.molmenge, kMolmenge);
     }
     if (ctx.json) {
-        printJson(r, befund, *ctx.out);
+        printJson(r, resultNotes, *ctx.out);
     } else {
         printGrid(r, *ctx.out);
     }
-    return befund.vollstaendig ? kOk : kEingabefehler;
+    return resultNotes.vollstaendig ? kOk : kEingabefehler;
 }
 
 }  // namespace molarix::cli

@@ -38,7 +38,7 @@ std::int32_t countWhole(const std::string& countText) {
 void merkeKuerzung(FormulaState& state, int k, std::string_view typed, const std::string& kept) {
     bool count = false;
     for (char c : typed.substr(kept.size())) count = count || isCountChar(c);
-    state.kuerzungen.push_back({Kuerzung::Art::stueck, k, std::string(typed), kept, count});
+    state.kuerzungen.push_back({Truncation::Kind::stueck, k, std::string(typed), kept, count});
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void formelzerlegen(FormulaState& state, const PseTabelle& pse) {
         teil.symbol.assign(symbolText);
         if (symbolText.size() > teil.symbol.chars.size()) {
             state.kuerzungen.push_back(
-                {Kuerzung::Art::symbol, k, symbolText, teil.symbol.str(), false});
+                {Truncation::Kind::symbol, k, symbolText, teil.symbol.str(), false});
         }
         teil.anzahl = countWhole(countText);
         teil.anzahlreal = countValue(countText);

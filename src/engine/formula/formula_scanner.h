@@ -34,9 +34,9 @@ using Formelteile = Table<formelteil, kCompositionSize, 1>;
 // A piece or a symbol that the scanner read shorter than it was typed: the flat language
 // keeps the first 10 characters of a piece and 2 of a symbol and drops the rest without a
 // word ("C2147483648" is read as C214748364, "C00000000001" as C0, "Ca(" as Ca).
-struct Kuerzung {
-    enum class Art { stueck, symbol };
-    Art art = Art::stueck;
+struct Truncation {
+    enum class Kind { stueck, symbol };
+    Kind art = Kind::stueck;
     int teil = 0;         // the entry (1-based) it belongs to
     std::string getippt;  // the piece or symbol as typed (Latin-1)
     std::string gelesen;  // as the scanner kept it
@@ -51,7 +51,7 @@ struct FormulaState {
     bool dezimalformel = false;  // the last scanned formula holds a '.'
     Real48 molmasse;             // g/mol of formelteile, see molar_mass.h
     // What the last formelzerlegen cut, in formula order; empty as a rule.
-    std::vector<Kuerzung> kuerzungen;
+    std::vector<Truncation> kuerzungen;
 };
 
 // formel := text, cut to its first 60 characters without a message.

@@ -134,7 +134,7 @@ void koeffizienten(ReactionState& state) {
                 s.stoech = koeffizientenwert(prefix.substr(q + 1));
             }
         } catch (const RunError& e) {
-            throw SubstanzFehler(e.what(), i, "Koeffizient");
+            throw SubstanceError(e.what(), i, "Koeffizient");
         }
     }
 }
@@ -148,7 +148,7 @@ void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& 
         try {
             molmasseberechnen(formula, pse);
         } catch (const RunError& e) {
-            throw SubstanzFehler(e.what(), i, "Molmasse");
+            throw SubstanceError(e.what(), i, "Molmasse");
         }
         // A molar mass of 0 (an empty formula) keeps the entry at 0: the list ends before it.
         s.molgewicht = formula.molmasse;
@@ -196,7 +196,7 @@ void berechnen(ReactionState& state, std::uint8_t position, std::uint8_t art) {
             b.einwaage = static_cast<long double>(s) * b.molgewicht * b.ueberschuss * b.stoech;
             b.einwaage = static_cast<long double>(b.einwaage) * kumulierteAusbeute(state, b.zeile);
         } catch (const RunError& e) {
-            throw SubstanzFehler(e.what(), i, "Einwaage");
+            throw SubstanceError(e.what(), i, "Einwaage");
         }
     }
 }

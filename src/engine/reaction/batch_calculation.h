@@ -61,9 +61,9 @@ struct ReactionState {
 
 // A run-time error at one substance of the batch: one of its values left the Real48 range.
 // what() is the message the program shows; position and wert let a tool name the substance.
-class SubstanzFehler : public RunError {
+class SubstanceError : public RunError {
   public:
-    SubstanzFehler(const std::string& message, int position, const char* wert)
+    SubstanceError(const std::string& message, int position, const char* wert)
         : RunError(message), position(position), wert(wert) {}
     int position;      // 1..64
     const char* wert;  // "Koeffizient", "Molmasse" or "Einwaage"
@@ -89,11 +89,11 @@ void sichern(ReactionState& state);
 // Splits the non-empty lines at "+" into the table; pieces beyond the 64th are left out
 // and counted in ausgelassen, pieces beyond 60 characters cut and listed in gekuerzt.
 void zerlegen(ReactionState& state);
-// A coefficient beyond Real48 throws SubstanzFehler.
+// A coefficient beyond Real48 throws SubstanceError.
 void koeffizienten(ReactionState& state);
 // Molar mass of each new substance through the shared formula scanner: formula, its
 // composition and molmasse are left with the data of the last substance. A molar mass
-// beyond Real48 throws SubstanzFehler.
+// beyond Real48 throws SubstanceError.
 void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse);
 void uebernehmen(ReactionState& state);
 
@@ -123,7 +123,7 @@ bool werteintragen(ReactionState& state, int position, int zeile, std::optional<
 // planner grid minus 2: 3 takes the scale from sollmenge, any other from the anchor's
 // einwaage. A position outside 1..64 throws "Bereichsüberschreitung"; a zero factor at the
 // anchor throws the floating-point division error; masses beyond Real48 the overflow, a
-// substance's mass as SubstanzFehler.
+// substance's mass as SubstanceError.
 void berechnen(ReactionState& state, std::uint8_t position, std::uint8_t art);
 
 // Rebuilds the batch from the lines: sichern, zerlegen, koeffizienten, molgewichte,

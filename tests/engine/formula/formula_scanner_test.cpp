@@ -268,20 +268,20 @@ TEST(FormulaScanner, UnreadableFormulasAreExplained) {
 // what it cut, and whether digits went, for a tool to say it. Nothing else changes.
 TEST(FormulaScannerCuts, PiecesAndSymbolsCutShortAreListed) {
     const PseTabelle pse = testing::fixturePse();
-    using Art = Kuerzung::Art;
+    using Kind = Truncation::Kind;
     struct Case {
         const char* formula;
-        std::vector<Kuerzung> cuts;
+        std::vector<Truncation> cuts;
     } cases[] = {
         {"C6H12O6", {}},
         {"C999999999", {}},  // a piece of 10 characters is whole
-        {"C2147483648", {{Art::stueck, 1, "C2147483648", "C214748364", true}}},
-        {"HC00000000001O", {{Art::stueck, 2, "C00000000001", "C000000000", true}}},
-        {"C1.000000000", {{Art::stueck, 1, "C1.000000000", "C1.0000000", true}}},
-        {"Cl(2", {{Art::symbol, 1, "Cl(", "Cl", false}}},
+        {"C2147483648", {{Kind::stueck, 1, "C2147483648", "C214748364", true}}},
+        {"HC00000000001O", {{Kind::stueck, 2, "C00000000001", "C000000000", true}}},
+        {"C1.000000000", {{Kind::stueck, 1, "C1.000000000", "C1.0000000", true}}},
+        {"Cl(2", {{Kind::symbol, 1, "Cl(", "Cl", false}}},
         {"H)))))))))))2",
-         {{Art::stueck, 1, "H)))))))))))2", "H)))))))))", true},
-          {Art::symbol, 1, "H)))))))))", "H)", false}}},
+         {{Kind::stueck, 1, "H)))))))))))2", "H)))))))))", true},
+          {Kind::symbol, 1, "H)))))))))", "H)", false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);

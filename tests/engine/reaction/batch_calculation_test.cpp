@@ -335,7 +335,7 @@ TEST_F(Batch, AnOverflowAtASubstanceSaysWhich) {
         try {
             evaluate();
             ADD_FAILURE() << "no error";
-        } catch (const SubstanzFehler& e) {
+        } catch (const SubstanceError& e) {
             EXPECT_STREQ(e.what(), msg::kFloatOverflow);
             EXPECT_EQ(e.position, c.position);
             EXPECT_STREQ(e.wert, c.wert);
@@ -348,7 +348,7 @@ TEST_F(Batch, AnOverflowAtASubstanceSaysWhich) {
     try {
         EXPECT_TRUE(werteintragen(state, 1, kEinwaage, 1e36L));
         ADD_FAILURE() << "no error";
-    } catch (const SubstanzFehler& e) {
+    } catch (const SubstanceError& e) {
         EXPECT_STREQ(e.what(), msg::kFloatOverflow);
         EXPECT_EQ(e.position, 3);
         EXPECT_STREQ(e.wert, "Einwaage");
