@@ -88,6 +88,14 @@ TEST(FeedComposition, EntriesInOrderWithWholeAndRealCounts) {
          {0},
          {0},
          false},
+        // The whole part of a count just below 5 is 4; the stored count is rounded to 5.
+        {"a count a hair below 5",
+         composition({{6, 0, 5.0L - 1e-18L}}),
+         "",
+         {" C"},
+         {4},
+         {5},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
