@@ -246,7 +246,7 @@ TEST_F(Extended, LanguageErrorsAreMarkedWhereTheyLie) {
         {"C6H6()", 5, 7, nullptr},
         {"CH3Xx", 4, 5, "Xx"},
         {"[16N]H3", 1, 5, "16"},
-        {"(C999999999)9", 13, 13, "2147483647"},  // the count does not fit: marked at the end
+        {"(C999999999)9", 13, 13, nullptr},  // the summed count does not fit 32 bits
     };
     Formelrechnung r;
     for (const Case& c : cases) {
