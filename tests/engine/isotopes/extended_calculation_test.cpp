@@ -191,6 +191,10 @@ TEST_F(Extended, FlatLanguageIsTheFlatCalculation) {
             EXPECT_EQ(reused.peaktabelle[i].haeufigkeit, flat.peaktabelle[i].haeufigkeit);
         }
         EXPECT_EQ(analysisTexts(reused).cells, analysisTexts(flat.formel).cells);
+        // And back: an extended formula after the flat one leaves none of its entries.
+        formelrechnen(reused, pse, "NaCl", Musterwahl::ganzzahlig, sprache);
+        EXPECT_EQ(entryCount(reused.formel), 2);
+        EXPECT_EQ(reused.formel.formelteile[3].anzahl, -1);
     }
 }
 
