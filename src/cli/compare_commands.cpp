@@ -131,6 +131,7 @@ int vergleichStapel(Context& ctx, SpectrumState& spektrum) {
             befundJson(j, b, false);
             j["zeile"] = nummer;
             j["formel"] = latin1ToUtf8(r->formel.formel);
+            spracheJson(j, *r, ctx.pse);
             o += j.dump();
         } else {
             appendInt(o, nummer);
@@ -186,6 +187,7 @@ int vergleichCommand(Context& ctx, const Args& args) {
     if (ctx.json) {
         nlohmann::json j = vergleichJson(spektrum, r->formel, summe, r->peaktabelle, a);
         befundJson(j, b, false);
+        spracheJson(j, *r, ctx.pse);
         *ctx.out << j.dump(2) << '\n';
         return status;
     }

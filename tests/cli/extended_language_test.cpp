@@ -288,6 +288,27 @@ TEST_F(CliExtended, AnsatzReadsEachSubstanceOfALine) {
     EXPECT_NE(bad.err.find("Na(OH"), std::string::npos) << bad.err;
 }
 
+// The comparison takes the ion's pattern, in m/z: C6H5Br^+ has its peaks where the neutral
+// molecule's are, less an electron's mass.
+TEST_F(CliExtended, VergleichComparesWithTheIonsPattern) {
+    const auto ion = dir.run("--erweitert --json vergleich 'C6H5Br^+' 156:100 158:98");
+    const auto neutral = dir.run("--json vergleich C6H5Br 156:100 158:98");
+    ASSERT_EQ(ion.status, 0) << ion.err;
+    ASSERT_EQ(neutral.status, 0) << neutral.err;
+    const auto i = nlohmann::json::parse(ion.out);
+    const auto n = nlohmann::json::parse(neutral.out);
+    EXPECT_EQ(i["ladung"], 1);
+    EXPECT_EQ(i["zusammensetzung"].size(), 3u);
+    EXPECT_FALSE(n.contains("ladung"));
+    EXPECT_NEAR(i["molmasse"].get<double>(),
+                n["molmasse"].get<double>() - static_cast<double>(kElectronMass), 1e-9);
+    ASSERT_EQ(i["zeilen"].size(), n["zeilen"].size());
+    for (std::size_t k = 0; k < n["zeilen"].size(); ++k) {
+        EXPECT_EQ(i["zeilen"][k]["exp_masse"], n["zeilen"][k]["exp_masse"]);
+        EXPECT_EQ(i["zeilen"][k]["sim_haeufigkeit"], n["zeilen"][k]["sim_haeufigkeit"]);
+    }
+}
+
 TEST_F(CliExtended, FragmentSlotsIncludeLabels) {
     const long double target = isotopeMass(6, 13) + 4 * supplied()[1].atommasse;
     const auto r =
