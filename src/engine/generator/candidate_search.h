@@ -173,7 +173,7 @@ std::string hitDeviationText(Real48 m, Real48 zielmasse);
 std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen,
                               int slotCount);
 // The same with the slots' names (GeneratorState::slotnamen; the stored symbols where it
-// is empty): ' C6  13C2 H12 '.
+// is empty): ' C6  13C2  H12'.
 std::string formelaufbereiten(const Formelteile& teile, const std::vector<std::string>& namen,
                               const std::uint8_t* anzahlen, int slotCount);
 

@@ -67,7 +67,7 @@ struct Formelrechnung {
     // the 1-based position, which pruefung marks with its caret as the flat check marks a
     // misplaced lower-case letter (pruefung.position is then error.position). Also a
     // composition the engines cannot take (more than 64 entries, more than 20 labels, a
-    // count beyond 32 bits), marked at the end of the text.
+    // count beyond 32 bits), marked under its last character.
     std::optional<FormulaError> sprachfehler;
     // One name per entry of the composition, in its order (Latin-1): "C", "13C". The
     // analysis grid's columns (analysisTexts(formel, spaltennamen)) and the generator's
