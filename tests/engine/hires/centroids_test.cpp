@@ -74,8 +74,9 @@ TEST(Centroids, MergeLinesCloserThanTheFwhm) {
     }
 }
 
-// Reference centroids of an independent calculator at FWHM 0.5 u (its isotope data differ
-// slightly from the fixture's: within 1e-4 u, the digits it gives).
+// Reference centroids of an independent calculator at FWHM 0.5 u; its isotope data differ
+// slightly from the fixture's (2 ppm apart at M+3), so exactness comes from the lines: each
+// centroid is the probability-weighted mean of the lines of its nominal mass.
 TEST(Centroids, BromobenzeneAtHalfAMassUnit) {
     const PseTabelle pse = testing::fixturePse();
     Composition c;
@@ -87,14 +88,17 @@ TEST(Centroids, BromobenzeneAtHalfAMassUnit) {
     const std::vector<Centroid> result = centroids(fine.structure.peaks(), Resolution{0, 0.5});
     const double expected[] = {155.9575, 156.9609, 157.9554, 158.9586};
     ASSERT_GE(result.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(result[i].mz, expected[i], 1e-4) << i;
-    // Each centroid holds the lines of one nominal mass: its probability is their sum.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(result[i].mz, expected[i], 3e-4) << i;
     for (const Centroid& ce : result) {
-        double sum = 0;
+        long double sum = 0, weighted = 0;
         for (const FinePeak& p : fine.structure.peaks()) {
-            if (std::abs(p.mz - ce.mz) < 0.25) sum += p.probability;
+            if (std::abs(p.mz - ce.mz) < 0.25) {
+                sum += p.probability;
+                weighted += static_cast<long double>(p.probability) * p.mz;
+            }
         }
-        EXPECT_NEAR(ce.probability, sum, 1e-12);
+        EXPECT_NEAR(ce.probability, static_cast<double>(sum), 1e-12);
+        EXPECT_NEAR(ce.mz, static_cast<double>(weighted / sum), 1e-9);
     }
 }
 

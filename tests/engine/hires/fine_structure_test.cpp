@@ -151,7 +151,9 @@ TEST(FineStructure, AgreesWithBruteForceEnumeration) {
             EXPECT_NEAR(p.relativeIntensity,
                         static_cast<double>(100 * it->second.probability / largest),
                         1e-9 * p.relativeIntensity);
-            if (i > 0) EXPECT_LE(s.peaks()[i - 1].mz, p.mz);
+            if (i > 0) {
+                EXPECT_LE(s.peaks()[i - 1].mz, p.mz);
+            }
         }
         EXPECT_EQ(s.charge(), z);
     }
@@ -160,7 +162,10 @@ TEST(FineStructure, AgreesWithBruteForceEnumeration) {
 TEST(FineStructure, IsotopeCountsHoldEveryAtomInTableOrder) {
     const PseTabelle pse = fixturePse();
     // O has the principal isotope first, so the counts run 16O 17O 18O; Cl too (35, 37).
-    const FineStructureResult r = fineStructure(comp({{8, 0, 3}, {17, 0, 2}, {6, 13, 1}}), pse, {});
+    FineStructureOptions options;
+    options.relativeThreshold = 1e-9;
+    const FineStructureResult r =
+        fineStructure(comp({{8, 0, 3}, {17, 0, 2}, {6, 13, 1}}), pse, options);
     ASSERT_EQ(r.status, FineStatus::ok);
     bool seen = false;
     for (std::size_t i = 0; i < r.structure.peaks().size(); ++i) {
@@ -179,8 +184,10 @@ TEST(FineStructure, IsotopeCountsHoldEveryAtomInTableOrder) {
     EXPECT_TRUE(seen);
 }
 
-// Reference values of an independent calculator (electron mass 0.000548580 u, isotope data
-// slightly different from PSE.DAT): within 2e-5 u, intensities within 0.01 percentage points.
+// Reference m/z of an independent calculator (electron mass 0.000548580 u, isotope data
+// slightly different from PSE.DAT): within 2e-5 u. Its intensities (% of the monoisotopic
+// line) are within 1.5 %; the exact ones follow from the table: n·p(isotope)/p(principal)
+// for one heavy atom among n.
 TEST(FineStructure, CaffeineProtonatedMPlusOneWithSuppliedTable) {
     PseTabelle pse;
     pseinit(pse);
@@ -193,15 +200,22 @@ TEST(FineStructure, CaffeineProtonatedMPlusOneWithSuppliedTable) {
     EXPECT_EQ(s.isotopeText(0), "");
     EXPECT_NEAR(s.peaks()[0].mz, 195.087652, 2e-5);
     EXPECT_DOUBLE_EQ(s.peaks()[0].relativeIntensity, 100);
+    const auto ratio = [&](int oz, int n, int heavy) {
+        return 100 * n * static_cast<double>(pse[oz].isotope[heavy].haeufigkeit) /
+               static_cast<double>(pse[oz].isotope[1].haeufigkeit);
+    };
+    ASSERT_EQ(pse[7].isotope[2].massenzahl, 15);
+    ASSERT_EQ(pse[8].isotope[2].massenzahl, 17);
     struct Line {
         const char* text;
         double mz;
         double percent;
+        double fromTable;
     };
-    const Line lines[] = {{"15N1", 196.084687, 1.461},
-                          {"13C1", 196.091007, 8.653},
-                          {"17O1", 196.091869, 0.076},
-                          {"2H1", 196.093929, 0.127}};
+    const Line lines[] = {{"15N1", 196.084687, 1.461, ratio(7, 4, 2)},
+                          {"13C1", 196.091007, 8.653, ratio(6, 8, 2)},
+                          {"17O1", 196.091869, 0.076, ratio(8, 2, 2)},
+                          {"2H1", 196.093929, 0.127, ratio(1, 11, 2)}};
     for (const Line& l : lines) {
         SCOPED_TRACE(l.text);
         std::size_t found = 0;
@@ -209,7 +223,8 @@ TEST(FineStructure, CaffeineProtonatedMPlusOneWithSuppliedTable) {
             if (s.isotopeText(i) != l.text) continue;
             ++found;
             EXPECT_NEAR(s.peaks()[i].mz, l.mz, 2e-5);
-            EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.percent, 0.01);
+            EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.fromTable, 1e-9 * l.fromTable);
+            EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.percent, 0.015 * l.percent);
         }
         EXPECT_EQ(found, 1u);
     }
@@ -217,7 +232,7 @@ TEST(FineStructure, CaffeineProtonatedMPlusOneWithSuppliedTable) {
 
 TEST(FineStructure, TotalProbabilityKeepsTheFewestMostProbable) {
     const PseTabelle pse = fixturePse();
-    const Composition c = comp({{6, 0, 20}, {1, 0, 30}, {8, 0, 5}, {16, 0, 2}, {35, 0, 1}});
+    const Composition c = comp({{6, 0, 12}, {1, 0, 20}, {8, 0, 4}, {16, 0, 2}, {35, 0, 1}});
     std::vector<BruteLine> brute = bruteForce(c, pse);
     std::sort(brute.begin(), brute.end(),
               [](const BruteLine& a, const BruteLine& b) { return a.probability > b.probability; });

@@ -112,7 +112,8 @@ TEST(PatternMatch, AnObservedPeakGoesToItsNearestCentroid) {
     EXPECT_EQ(r.rows[0].centroid, 1u);
     EXPECT_EQ(r.matchedCount, 1u);
     // Centroid 0 counts as missing: (80·100·w) / (√(100² + 80²) · 100).
-    const double w = std::exp(-0.5 * std::pow(0.5 / 5, 2));
+    const double ppm = (1000.0015 - 1000.002) / 1000.002 * 1e6;
+    const double w = std::exp(-0.5 * std::pow(ppm / 5, 2));
     EXPECT_NEAR(r.score, 100 * 80 * w / std::sqrt(100.0 * 100 + 80 * 80), 1e-6);
 }
 
