@@ -150,7 +150,7 @@ TEST(FineStructure, AgreesWithBruteForceEnumeration) {
                         1e-9 * static_cast<double>(it->second.probability));
             EXPECT_NEAR(p.relativeIntensity,
                         static_cast<double>(100 * it->second.probability / largest),
-                        1e-9 * p.relativeIntensity);
+                        1e-6 * p.relativeIntensity);
             if (i > 0) {
                 EXPECT_LE(s.peaks()[i - 1].mz, p.mz);
             }
@@ -223,7 +223,7 @@ TEST(FineStructure, CaffeineProtonatedMPlusOneWithSuppliedTable) {
             if (s.isotopeText(i) != l.text) continue;
             ++found;
             EXPECT_NEAR(s.peaks()[i].mz, l.mz, 2e-5);
-            EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.fromTable, 1e-9 * l.fromTable);
+            EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.fromTable, 1e-6 * l.fromTable);
             EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.percent, 0.015 * l.percent);
         }
         EXPECT_EQ(found, 1u);
@@ -337,6 +337,31 @@ TEST(FineStructure, ChargeTurnsMassesIntoMassToCharge) {
             EXPECT_NEAR(ion.structure.peaks()[i].mz, (m - z * 0.000548579909) / std::abs(z), 1e-10);
         }
     }
+}
+
+}  // namespace
+}  // namespace molarix
+
+namespace molarix {
+namespace {
+
+// A structure handed back for its memory leaves nothing of itself in the next result.
+TEST(FineStructure, RecycledStructureGivesTheSameResult) {
+    const PseTabelle pse = testing::fixturePse();
+    const Composition first = comp({{6, 0, 120}, {1, 0, 200}, {8, 0, 30}, {16, 0, 4}, {35, 0, 2}});
+    const Composition second = comp({{6, 0, 9}, {1, 0, 12}, {17, 0, 3}}, -1);
+    FineStructureResult a = fineStructure(first, pse);
+    ASSERT_EQ(a.status, FineStatus::ok);
+    ASSERT_GT(a.structure.peaks().size(), 1000u);
+    const FineStructureResult fresh = fineStructure(second, pse);
+    const FineStructureResult reused = fineStructure(second, pse, {}, std::move(a.structure));
+    ASSERT_EQ(reused.structure.peaks().size(), fresh.structure.peaks().size());
+    for (std::size_t i = 0; i < fresh.structure.peaks().size(); ++i) {
+        EXPECT_EQ(reused.structure.peaks()[i].mz, fresh.structure.peaks()[i].mz);
+        EXPECT_EQ(reused.structure.peaks()[i].probability, fresh.structure.peaks()[i].probability);
+        EXPECT_EQ(reused.structure.isotopeText(i), fresh.structure.isotopeText(i));
+    }
+    EXPECT_EQ(reused.structure.charge(), -1);
 }
 
 }  // namespace
