@@ -252,6 +252,28 @@ void store(const Generator& generator, std::size_t n, const std::vector<int>& co
     }
 }
 
+// Stores the count isotopologues a walk has counted, into arrays of their size.
+template <typename Count>
+void storeCounted(IsoSpec::IsoThresholdGenerator& generator, std::size_t count,
+                  const std::vector<int>& copyFrom, std::vector<int>& signature, WalkChecks& checks,
+                  std::vector<FinePeak>& peaks, std::vector<Count>& counts) {
+    const std::size_t dim = copyFrom.size();
+    peaks.resize(count);
+    counts.resize(count * dim);
+    FinePeak* out = peaks.data();
+    Count* row = counts.data();
+    const int* from = copyFrom.data();
+    int* sig = signature.data();
+    for (std::size_t n = 0; n < count && generator.advanceToNextConfiguration(); ++n) {
+        if (!checks.allows(n)) return;
+        out[n] = {generator.mass(), generator.prob(), 0, static_cast<std::uint32_t>(n)};
+        if (dim == 0) continue;
+        generator.get_conf_signature(sig);
+        for (std::size_t c = 0; c < dim; ++c) row[c] = static_cast<Count>(sig[from[c]]);
+        row += dim;
+    }
+}
+
 }  // namespace
 
 FineStructureResult fineStructure(const Composition& composition, const PseTabelle& pse,
@@ -373,8 +395,13 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
             if (checks.status == FineStatus::ok) {
                 generator.reset();
                 checks.reportProgress = false;
-                storeAll(
-                    generator, [&] { return generator.advanceToNextConfiguration(); }, count);
+                if (s.wideCounts_) {
+                    storeCounted(generator, count, copyFrom, signature, checks, s.peaks_,
+                                 s.counts32_);
+                } else {
+                    storeCounted(generator, count, copyFrom, signature, checks, s.peaks_,
+                                 s.counts16_);
+                }
             }
         }
     } catch (const std::bad_alloc&) {
