@@ -57,7 +57,8 @@ void Keystroke(benchmark::State& state) {
     state.SetLabel(std::string(f.name) + (recycle ? "" : ", fresh memory"));
     const Resolution resolution{100'000, 0};
     std::size_t lines = 0, points = 0;
-    FineStructure previous;
+    // The page's previous result, from a first run outside the timing.
+    FineStructure previous = fineStructure(f.composition, suppliedTable()).structure;
     for (auto _ : state) {
         FineStructureResult fine = fineStructure(f.composition, suppliedTable(), {},
                                                  recycle ? std::move(previous) : FineStructure{});
@@ -81,7 +82,7 @@ BENCHMARK(Keystroke)
 void FineStructureAlone(benchmark::State& state) {
     const Formula& f = formulas()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(f.name);
-    FineStructure previous;
+    FineStructure previous = fineStructure(f.composition, suppliedTable()).structure;
     for (auto _ : state) {
         FineStructureResult fine =
             fineStructure(f.composition, suppliedTable(), {}, std::move(previous));

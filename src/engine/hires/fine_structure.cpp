@@ -306,9 +306,8 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
     s.counts16_ = std::move(recycled.counts16_);
     s.counts32_ = std::move(recycled.counts32_);
     std::vector<FinePeak> spare = std::move(recycled.spare_);
-    s.peaks_.clear();
-    s.counts16_.clear();
-    s.counts32_.clear();
+    // Not emptied here: the counted walk resizes them and overwrites every element, and
+    // emptying first would have the resize write every element twice.
 
     // The columns of the isotope counts, and where each is in IsoSpec's signature (the
     // isotopes of every element in the order they were given).
@@ -347,6 +346,9 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
         IsoSpec::Iso iso(static_cast<int>(elements.size()), isotopeNumbers.data(),
                          atomCounts.data(), masses.data(), probabilities.data());
         const auto storeAll = [&](auto& generator, auto next, std::size_t expected) {
+            s.peaks_.clear();
+            s.counts16_.clear();
+            s.counts32_.clear();
             const std::size_t dim = copyFrom.size();
             if (s.wideCounts_) {
                 s.counts32_.reserve(expected * dim);
