@@ -93,12 +93,16 @@ void FineStructureAlone(benchmark::State& state) {
 BENCHMARK(FineStructureAlone)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // IsoSpec on its own, fed with the same isotopes (abundances normalised per element) and the
-// same relative threshold 1e-6. range(1): 0 masses and probabilities only; 1 also the
-// isotope counts, sorted by mass (what the fine structure delivers).
+// same relative threshold 1e-6. range(1): 0 masses and probabilities as they come; 1 the
+// same sorted by mass; 2 with the isotope counts, sorted by mass (what the fine structure
+// delivers).
 void IsoSpecDirect(benchmark::State& state) {
     const Formula& f = formulas()[static_cast<std::size_t>(state.range(0))];
-    const bool withConfs = state.range(1) != 0;
-    state.SetLabel(std::string(f.name) + (withConfs ? ", counts, sorted" : ", unsorted"));
+    const bool sorted = state.range(1) >= 1;
+    const bool withConfs = state.range(1) == 2;
+    state.SetLabel(std::string(f.name) + (withConfs ? ", counts, sorted"
+                                          : sorted  ? ", sorted"
+                                                    : ", unsorted"));
     const PseTabelle& pse = suppliedTable();
     std::vector<std::vector<double>> masses, probabilities;
     std::vector<int> isotopeNumbers, atomCounts;
@@ -129,18 +133,13 @@ void IsoSpecDirect(benchmark::State& state) {
                          mp.data(), pp.data());
         IsoSpec::FixedEnvelope envelope =
             IsoSpec::FixedEnvelope::FromThreshold(std::move(iso), 1e-6, false, withConfs);
-        if (withConfs) envelope.sort_by_mass();
+        if (sorted) envelope.sort_by_mass();
         benchmark::DoNotOptimize(envelope.masses());
         lines = envelope.confs_no();
     }
     state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(IsoSpecDirect)
-    ->Args({4, 0})
-    ->Args({4, 1})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(IsoSpecDirect)->ArgsProduct({{4, 5}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace molarix

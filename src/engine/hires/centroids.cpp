@@ -6,6 +6,7 @@ namespace molarix {
 
 std::vector<Centroid> centroids(std::span<const FinePeak> lines, const Resolution& resolution) {
     std::vector<Centroid> result;
+    std::vector<long double> weights;  // the sums exactly, whatever scale the lines have
     const std::size_t n = lines.size();
     std::size_t i = 0;
     while (i < n) {
@@ -26,11 +27,14 @@ std::vector<Centroid> centroids(std::span<const FinePeak> lines, const Resolutio
         c.firstLine = i;
         c.lineCount = j - i;
         result.push_back(c);
+        weights.push_back(weight);
         i = j;
     }
-    double largest = 0;
-    for (const Centroid& c : result) largest = std::max(largest, c.probability);
-    for (Centroid& c : result) c.intensity = largest > 0 ? 100 * c.probability / largest : 0;
+    long double largest = 0;
+    for (const long double w : weights) largest = std::max(largest, w);
+    for (std::size_t k = 0; k < result.size(); ++k) {
+        result[k].intensity = largest > 0 ? static_cast<double>(100 * weights[k] / largest) : 0;
+    }
     return result;
 }
 
