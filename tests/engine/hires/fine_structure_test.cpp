@@ -366,3 +366,83 @@ TEST(FineStructure, RecycledStructureGivesTheSameResult) {
 
 }  // namespace
 }  // namespace molarix
+
+#include <IsoSpec++/fixedEnvelopes.h>
+
+namespace molarix {
+namespace {
+
+// Beyond what a brute force can enumerate: the same lines as IsoSpec gives when called
+// directly with the table's isotopes (abundances normalised) and the same threshold.
+TEST(FineStructure, AgreesWithIsoSpecCalledDirectly) {
+    const PseTabelle pse = testing::fixturePse();
+    const Composition c = comp(
+        {{6, 0, 300}, {1, 0, 480}, {7, 0, 80}, {8, 0, 90}, {16, 0, 8}, {17, 0, 3}, {35, 0, 2}});
+    std::vector<std::vector<double>> masses, probabilities;
+    std::vector<int> isotopeNumbers, atomCounts;
+    for (const CompositionEntry& e : c.entries) {
+        std::vector<double> m, p;
+        long double sum = 0;
+        for (int i = 1; i <= pse[e.oz].isotopenzahl; ++i) {
+            m.push_back(static_cast<double>(static_cast<long double>(pse[e.oz].isotope[i].masse)));
+            p.push_back(static_cast<double>(pse[e.oz].isotope[i].haeufigkeit));
+            sum += pse[e.oz].isotope[i].haeufigkeit;
+        }
+        for (double& x : p) x = static_cast<double>(x / sum);
+        masses.push_back(m);
+        probabilities.push_back(p);
+        isotopeNumbers.push_back(static_cast<int>(m.size()));
+        atomCounts.push_back(static_cast<int>(e.count));
+    }
+    std::vector<const double*> mp, pp;
+    for (std::size_t i = 0; i < masses.size(); ++i) {
+        mp.push_back(masses[i].data());
+        pp.push_back(probabilities[i].data());
+    }
+    for (double threshold : {1e-3, 1e-6}) {
+        SCOPED_TRACE(threshold);
+        IsoSpec::FixedEnvelope direct = IsoSpec::FixedEnvelope::FromThreshold(
+            IsoSpec::Iso(static_cast<int>(mp.size()), isotopeNumbers.data(), atomCounts.data(),
+                         mp.data(), pp.data()),
+            threshold, false);
+        direct.sort_by_mass();
+        FineStructureOptions options;
+        options.relativeThreshold = threshold;
+        const FineStructureResult r = fineStructure(c, pse, options);
+        ASSERT_EQ(r.status, FineStatus::ok);
+        ASSERT_EQ(r.structure.peaks().size(), direct.confs_no());
+        ASSERT_GT(direct.confs_no(), 1000u);
+        double total = 0;
+        for (std::size_t i = 0; i < direct.confs_no(); ++i) {
+            EXPECT_NEAR(r.structure.peaks()[i].mz, direct.mass(i), 1e-9);
+            total += direct.prob(i);
+        }
+        EXPECT_NEAR(r.structure.coveredProbability(), total, 1e-12);
+    }
+}
+
+// More than 65,535 atoms of an element: the isotope counts are kept in 32 bits.
+TEST(FineStructure, CountsBeyondSixteenBits) {
+    const PseTabelle pse = testing::fixturePse();
+    FineStructureOptions options;
+    options.relativeThreshold = 1e-2;
+    const FineStructureResult r = fineStructure(comp({{6, 0, 70'000}, {8, 0, 2}}), pse, options);
+    ASSERT_EQ(r.status, FineStatus::ok);
+    const long double m12 = pse[6].isotope[1].masse, m13 = pse[6].isotope[2].masse;
+    const long double m16 = pse[8].isotope[1].masse;
+    ASSERT_GT(r.structure.peaks().size(), 20u);
+    for (std::size_t i = 0; i < r.structure.peaks().size(); ++i) {
+        const std::vector<IsotopeCount> counts = r.structure.isotopeCounts(i);
+        ASSERT_EQ(counts.size(), 5u);  // 12C 13C 16O 17O 18O
+        EXPECT_EQ(counts[0].count + counts[1].count, 70'000u);
+        if (counts[3].count + counts[4].count != 0) continue;
+        const std::uint32_t heavy = counts[1].count;
+        EXPECT_GT(heavy, 65'535u / 100);  // about 749 of the carbon atoms are 13C
+        EXPECT_EQ(r.structure.isotopeText(i), "13C" + std::to_string(heavy));
+        EXPECT_NEAR(r.structure.peaks()[i].mz,
+                    static_cast<double>((70'000 - heavy) * m12 + heavy * m13 + 2 * m16), 1e-6);
+    }
+}
+
+}  // namespace
+}  // namespace molarix
