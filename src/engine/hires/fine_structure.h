@@ -37,15 +37,19 @@ struct FineStructureOptions {
     double totalProbability = 0.999;  // fraction of 1, (0, 1)
 
     // The work bound: enumerating more isotopologues than this stops with
-    // kFineTooManyIsotopologues (albumin at 1e-6 has about 1.5 million).
+    // kFineTooManyIsotopologues (albumin at 1e-6 has about 1.5 million). An element whose
+    // atoms alone would have more than four times as many (estimated from the normal
+    // approximation of their distribution: S2000000, say) is refused before the enumeration,
+    // since IsoSpec computes each element's isotopologues in one go that nothing interrupts.
     std::size_t maxIsotopologues = 5'000'000;
 
-    // Checked every few thousand isotopologues (from another thread, say); when it is set
-    // the calculation stops with FineStatus::cancelled.
+    // Checked every 4,096 isotopologues (set from another thread, say); when it is set the
+    // calculation stops with FineStatus::cancelled.
     const std::atomic<bool>* cancel = nullptr;
 
-    // Called every 65,536 isotopologues with the number enumerated so far (for a progress
-    // display: the total is not known in advance; maxIsotopologues bounds it). Returning
+    // Called every 65,536 isotopologues with the number enumerated so far, while they are
+    // counted (for a progress display: the total is not known in advance, maxIsotopologues
+    // bounds it; storing the counted ones afterwards takes about as long again). Returning
     // false cancels, as the flag does.
     std::function<bool(std::size_t enumerated)> progress;
 };
@@ -133,7 +137,8 @@ struct FineStructureResult {
 // (massenzahl ≠ 0) is an element of that one isotope, with its masse from the table.
 // Refused with a German message (status invalidInput): a count that is not whole, no atoms
 // at all, an element without isotopes of abundance > 0 in the table, a labelled isotope the
-// table does not hold. Never throws for such input.
+// table does not hold. Never throws for such input. Touches nothing but its arguments, so it
+// may run on a worker thread while the table stays unchanged.
 //
 // recycled: a structure no longer needed (the page's previous result, moved in), whose
 // memory is reused. A protein's fine structure takes tens of megabytes, and memory taken
