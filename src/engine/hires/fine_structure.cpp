@@ -159,7 +159,7 @@ bool byMz(const FinePeak& a, const FinePeak& b) {
 
 // Sorts by m/z in linear time: a radix sort on the m/z scaled to 24 bits over the range
 // (three passes of 8 bits, each reading the lines in order and writing them to 256 runs),
-// then insertion sort puts the few lines that share a scaled value in their exact order.
+// then the few lines that share a scaled value are put in their exact order.
 // The lines move whole, in order, from one array to the other: sorting keys alone and
 // gathering the lines after would jump about in tens of megabytes.
 void sortByMz(std::vector<FinePeak>& peaks, std::vector<FinePeak>& spare) {
@@ -202,12 +202,13 @@ void sortByMz(std::vector<FinePeak>& peaks, std::vector<FinePeak>& spare) {
         std::swap(from, to);
     }
     peaks.swap(spare);  // three passes: the lines are in the spare array
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!byMz(peaks[i], peaks[i - 1])) continue;
-        const FinePeak moving = peaks[i];
-        std::size_t j = i;
-        for (; j > 0 && byMz(moving, peaks[j - 1]); --j) peaks[j] = peaks[j - 1];
-        peaks[j] = moving;
+    // Lines that share a scaled value, in their exact order.
+    for (std::size_t i = 0; i < n;) {
+        const std::uint32_t k = key(peaks[i]);
+        std::size_t j = i + 1;
+        while (j < n && key(peaks[j]) == k) ++j;
+        if (j - i > 1) std::sort(peaks.begin() + i, peaks.begin() + j, byMz);
+        i = j;
     }
 }
 

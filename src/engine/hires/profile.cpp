@@ -69,7 +69,8 @@ Profile profile(std::span<const FinePeak> fineLines, const Resolution& resolutio
         smallestFwhm = std::min(smallestFwhm, l.fwhm);
         widestFwhm = std::max(widestFwhm, l.fwhm);
     }
-    const double margin = options.marginFwhm;
+    if (!(smallestFwhm > 0) || !std::isfinite(widestFwhm)) return result;
+    const double margin = std::max(0.0, options.marginFwhm);
 
     // The segments: each line's range ±margin FWHM, overlapping ranges joined.
     struct Range {

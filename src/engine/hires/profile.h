@@ -50,7 +50,8 @@ struct Profile {
     std::vector<ProfileSegment> segments;  // in m/z order
 };
 
-// lines sorted by m/z (as FineStructure::peaks() are). No lines, no points.
+// lines sorted by m/z (as FineStructure::peaks() are). No lines, or a resolution without a
+// positive width, no points.
 Profile profile(std::span<const FinePeak> lines, const Resolution& resolution,
                 const ProfileOptions& options = {});
 
