@@ -436,9 +436,10 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
         covered += p.probability;
     }
     const int z = composition.charge;
+    const double percent = 100 / maxProbability;  // a float result needs no exact quotient
     for (FinePeak& p : peaks) {
-        p.mz = static_cast<double>(hiresMassToCharge(p.mz, z));
-        p.relativeIntensity = static_cast<float>(100 * p.probability / maxProbability);
+        if (z != 0) p.mz = static_cast<double>(hiresMassToCharge(p.mz, z));
+        p.relativeIntensity = static_cast<float>(p.probability * percent);
     }
     sortByMz(peaks, spare);
     s.spare_ = std::move(spare);

@@ -25,6 +25,7 @@ std::vector<Line> combinedLines(std::span<const FinePeak> lines, const Resolutio
     double largest = 0;
     for (const FinePeak& l : lines) largest = std::max(largest, l.probability);
     if (!(largest > 0)) return result;
+    const long double scale = 1.0L / largest;
     std::size_t i = 0;
     while (i < lines.size()) {
         const double limit = lines[i].mz + resolution.fwhmAt(lines[i].mz) * kCombineFraction;
@@ -32,7 +33,7 @@ std::vector<Line> combinedLines(std::span<const FinePeak> lines, const Resolutio
         long double weightedMz = 0;
         std::size_t j = i;
         for (; j < lines.size() && (j == i || lines[j].mz < limit); ++j) {
-            const long double p = static_cast<long double>(lines[j].probability) / largest;
+            const long double p = lines[j].probability * scale;
             weight += p;
             weightedMz += p * lines[j].mz;
         }
