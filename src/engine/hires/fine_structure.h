@@ -137,8 +137,11 @@ struct FineStructureResult {
 // (massenzahl ≠ 0) is an element of that one isotope, with its masse from the table.
 // Refused with a German message (status invalidInput): a count that is not whole, no atoms
 // at all, an element without isotopes of abundance > 0 in the table, a labelled isotope the
-// table does not hold. Never throws for such input. Touches nothing but its arguments, so it
-// may run on a worker thread while the table stays unchanged.
+// table does not hold. Never throws for such input.
+//
+// It may run on a worker thread while the table stays unchanged, but one at a time: IsoSpec
+// fills a table of log-factorials shared by the whole program as it goes, so a new run
+// starts only when the previous one has ended (cancel it and wait for it).
 //
 // recycled: a structure no longer needed (the page's previous result, moved in), whose
 // memory is reused. A protein's fine structure takes tens of megabytes, and memory taken
