@@ -18,11 +18,11 @@ namespace molarix {
 inline constexpr long double kElectronMass = 0.000548579909L;  // u (CODATA 2018)
 
 struct Ion {
-    std::string text;     // as typed, UTF-8
-    int k = 1;            // molecules in the ion
-    Composition added;    // atoms the adduct brings, summed
-    Composition lost;     // atoms it takes away, summed
-    int z = 0;            // charge; 0 for "M"
+    std::string text;   // as typed, UTF-8
+    int k = 1;          // molecules in the ion
+    Composition added;  // atoms the adduct brings, summed
+    Composition lost;   // atoms it takes away, summed
+    int z = 0;          // charge; 0 for "M"
 };
 
 struct IonParse {
@@ -33,8 +33,7 @@ struct IonParse {
 
 // Reads an ion text (UTF-8). The added and lost parts are formulas of the extended
 // language (abbreviations included).
-IonParse parseIon(std::string_view text, const PseTabelle& pse,
-                  const Abbreviations& abbreviations);
+IonParse parseIon(std::string_view text, const PseTabelle& pse, const Abbreviations& abbreviations);
 
 // The ions the high-resolution page offers, in the order it lists them.
 const std::vector<std::string>& commonIons();
