@@ -58,7 +58,8 @@ std::optional<SearchElement> parseSearchElementName(std::string_view text, const
     std::size_t digits = 0;
     while (digits < t.size() && isDigit(t[digits])) ++digits;
     const std::string_view symbol = t.substr(digits);
-    if (symbol.empty() || symbol.size() > 2 || !std::isupper(static_cast<unsigned char>(symbol[0])) ||
+    if (symbol.empty() || symbol.size() > 2 ||
+        !std::isupper(static_cast<unsigned char>(symbol[0])) ||
         (symbol.size() == 2 && !std::islower(static_cast<unsigned char>(symbol[1]))) ||
         digits > 3) {
         message = "Kein Element für " + named(name);
@@ -107,8 +108,8 @@ std::optional<std::pair<int, int>> parseCountRange(std::string_view text, std::s
         return std::nullopt;
     }
     if (*von > kMaxSearchCount || *bis > kMaxSearchCount) {
-        message = "Bereich für " + named(name) + " außerhalb 0 bis " +
-                  std::to_string(kMaxSearchCount);
+        message =
+            "Bereich für " + named(name) + " außerhalb 0 bis " + std::to_string(kMaxSearchCount);
         return std::nullopt;
     }
     if (*bis < *von) {
