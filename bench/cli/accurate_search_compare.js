@@ -8,17 +8,21 @@
 // own, so a hit within a few 1e-6 u of a window's edge may fall inside for one and outside
 // for the other; such hits are listed with their deviations.
 //
-//   node bench/cli/accurate_search_compare.js MF_FINDER_DIR MOLARIX_CLI [PSE.DAT]
+//   node bench/cli/accurate_search_compare.js MF_FINDER_DIR MOLARIX_CLI [PSE.DAT [BENCH]]
 //
 // MF_FINDER_DIR is the installed package (node_modules/mf-finder of a folder where
-// "npm install mf-finder" ran). Without it the comparison is skipped.
+// "npm install mf-finder" ran). Without it the comparison is skipped. molarix-cli is timed as
+// a whole process (start, element file, search, JSON of every hit) by bash's "time"; mf-finder
+// as the call of its search in this process. BENCH, the accurate_search_bench program of
+// the build, adds the search in process (the engine's search and the hits' formulas and
+// deviations, as mf-finder returns them), measured in the same run.
 
 'use strict';
 
 const { spawnSync } = require('child_process');
 const path = require('path');
 
-const [mfFinderDir, cli, pse] = process.argv.slice(2);
+const [mfFinderDir, cli, pse, bench] = process.argv.slice(2);
 let findMFs;
 try {
   ({ findMFs } = require(path.resolve(mfFinderDir || 'mf-finder-not-given')));
@@ -82,7 +86,7 @@ async function runMfFinder(job) {
   return { wall, cpu, hits };
 }
 
-// molarix-cli under sh, whose "times" gives the CPU time of the finished child.
+// molarix-cli under bash, whose "time" gives the CPU time of the finished child.
 function runMolarix(job) {
   const args = ['--json'];
   if (pse) args.push('--pse', pse);
@@ -91,16 +95,14 @@ function runMolarix(job) {
   if (job.rdbe) args.push('--rdbe', `${job.rdbe.min}-${job.rdbe.max}`, '--rdbe-halbzahlig');
   const quoted = [cli, ...args].map((a) => `'${a.replace(/'/g, "'\\''")}'`).join(' ');
   const t0 = performance.now();
-  const r = spawnSync('sh', ['-c', `${quoted}; status=$?; times >&2; exit $status`], {
+  const r = spawnSync('bash', ['-c', `TIMEFORMAT='cpu %3U %3S'; time ${quoted}`], {
     maxBuffer: 1 << 30,
     encoding: 'utf8',
   });
   const wall = (performance.now() - t0) / 1000;
   if (r.status !== 0) throw new Error(`molarix-cli failed (${r.status}): ${r.stderr}`);
-  // The second line of "times": the children's user and system time, "0m0.105s 0m0.021s".
-  const lines = r.stderr.trim().split('\n');
-  const child = lines[lines.length - 1].match(/(\d+)m([\d.]+)s\s+(\d+)m([\d.]+)s/);
-  const cpu = child ? Number(child[1]) * 60 + Number(child[2]) + Number(child[3]) * 60 + Number(child[4]) : NaN;
+  const times = r.stderr.match(/cpu ([\d.]+) ([\d.]+)/);
+  const cpu = times ? Number(times[1]) + Number(times[2]) : NaN;
   const out = JSON.parse(r.stdout);
   const names = out.elemente;
   const hits = new Map();
@@ -112,6 +114,21 @@ function runMolarix(job) {
     hits.set(key(counts), t.abweichung_ppm);
   }
   return { wall, cpu, hits };
+}
+
+// The in-process figures of accurate_search_bench: milliseconds of CPU per run.
+function runBench() {
+  const r = spawnSync(
+    bench,
+    ['--benchmark_filter=Caffeine|Chnops/0|HitsShown', '--benchmark_format=json', '--benchmark_min_time=0.3'],
+    { encoding: 'utf8', maxBuffer: 1 << 26 },
+  );
+  if (r.status !== 0) throw new Error(`${bench} failed: ${r.stderr}`);
+  const ms = {};
+  for (const b of JSON.parse(r.stdout).benchmarks) {
+    ms[b.name] = b.cpu_time * { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 }[b.time_unit];
+  }
+  return ms;
 }
 
 (async () => {
@@ -138,5 +155,15 @@ function runMolarix(job) {
     console.log(`  common hits  ${m.hits.size - onlyM.length}`);
     for (const k of onlyM) console.log(`  only molarix ${k} at ${m.hits.get(k).toFixed(4)} ppm`);
     for (const k of onlyF) console.log(`  only mf-finder ${k} at ${f.hits.get(k).toFixed(4)} ppm`);
+    if (bench) {
+      const ms = runBench();
+      const search = job.name === 'caffeine' ? ms.BM_AccurateSearchCaffeine : ms['BM_AccurateSearchChnops/0'];
+      const shown = job.name === 'caffeine' ? 0 : ms.BM_AccurateHitsShown;
+      console.log(
+        `  in process   search ${search.toFixed(3)} ms CPU` +
+          (shown ? `, with the hits' formulas and deviations ${(search + shown).toFixed(1)} ms` : '') +
+          `: ${(f.cpu * 1000 / (search + shown)).toFixed(1)}x faster than mf-finder's call`,
+      );
+    }
   }
 })();

@@ -48,7 +48,8 @@ AccurateQuery caffeine() {
 // range(0): 0 RDBE range and parity only, 1 also the nitrogen rule, ratios and LEWIS/SENIOR.
 AccurateQuery chnops(bool allFilters) {
     AccurateQuery q;
-    for (int oz : {6, 1, 7, 8, 15, 16}) q.elements.push_back({static_cast<std::uint8_t>(oz), 0, 0, 200});
+    for (int oz : {6, 1, 7, 8, 15, 16})
+        q.elements.push_back({static_cast<std::uint8_t>(oz), 0, 0, 200});
     q.mz = 1000;
     q.ion = protonated();
     q.tolerance = {10, ToleranceUnit::ppm};
@@ -84,18 +85,20 @@ void BM_AccurateSearchChnops(benchmark::State& state) {
 }
 BENCHMARK(BM_AccurateSearchChnops)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The hits of the large case as a list shows them: formula, ion formula and the numbers.
+// The hits of the large case as a list shows them: formula, ion formula, m/z, Δ ppm, RDBE.
 void BM_AccurateHitsShown(benchmark::State& state) {
     const AccurateHits hits = *accurateSearch(chnops(false), supplied());
     for (auto _ : state) {
-        std::size_t chars = 0;
+        const HitFormulas formulas(hits, supplied());
+        std::string text;
+        double sum = 0;
         for (std::size_t i = 0; i < hits.size(); ++i) {
-            const AccurateHit h = hits.hit(i);
-            chars += hillFormula(hits.molecule(i), supplied()).size() +
-                     hillFormula(hits.ion(i), supplied()).size();
-            benchmark::DoNotOptimize(h);
+            formulas.molecule(i, text);
+            formulas.ion(i, text);
+            sum += hits.deltaPpm(i) + static_cast<double>(*hits.rdbe(i));
         }
-        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["hits"] = static_cast<double>(hits.size());
 }
