@@ -1,4 +1,5 @@
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,8 +9,10 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/accurate_fragment.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
+#include "cli/json_number.h"
 #include "cli/output_buffer.h"
 #include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
@@ -27,31 +30,74 @@ struct Options {
     std::string formel;
     std::optional<std::string> masse;
     std::string toleranz = "0.5";
+    bool toleranzGegeben = false;
     std::vector<std::string> bereiche;
     bool monoisotopisch = false;
+    bool haveFormula = false;
+    // The options of the accurate-mass search (accurate_fragment.h).
+    AccurateOptions genau;
+    bool genauGefragt = false;
 };
 
+bool endsWithMda(const std::string& t) {
+    std::string s = t;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (s.size() < 3) return false;
+    std::string unit = s.substr(s.size() - 3);
+    for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return unit == "mda";
+}
+
 bool parseOptions(const Args& args, Options& o) {
-    bool haveFormula = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        AccurateOptions& g = o.genau;
         if (a == "--masse" && hasValue) {
             o.masse = args[++i];
         } else if (a == "--toleranz" && hasValue) {
             o.toleranz = args[++i];
+            o.toleranzGegeben = true;
         } else if (a == "--bereich" && hasValue) {
             o.bereiche.push_back(args[++i]);
         } else if (a == "--monoisotopisch") {
             o.monoisotopisch = true;
-        } else if (!haveFormula && a.rfind("--", 0) != 0) {
+        } else if (a == "--ion" && hasValue) {
+            g.ion = args[++i];
+            o.genauGefragt = true;
+        } else if (a == "--element" && hasValue) {
+            g.elemente.push_back(args[++i]);
+            o.genauGefragt = true;
+        } else if (a == "--rdbe" && hasValue) {
+            g.rdbe = args[++i];
+            o.genauGefragt = true;
+        } else if (a == "--rdbe-ganzzahlig") {
+            g.ganzzahlig = o.genauGefragt = true;
+        } else if (a == "--rdbe-halbzahlig") {
+            g.halbzahlig = o.genauGefragt = true;
+        } else if (a == "--stickstoffregel") {
+            g.stickstoffregel = o.genauGefragt = true;
+        } else if (a == "--regeln") {
+            g.regeln = o.genauGefragt = true;
+        } else if (a == "--beobachtet" && hasValue) {
+            g.beobachtet = args[++i];
+            o.genauGefragt = true;
+        } else if (a == "--sortierung" && hasValue) {
+            g.sortierung = args[++i];
+            o.genauGefragt = true;
+        } else if (!o.haveFormula && a.rfind("--", 0) != 0) {
             o.formel = a;
-            haveFormula = true;
+            o.haveFormula = true;
         } else {
             return false;
         }
     }
-    return haveFormula && o.masse.has_value();
+    // A tolerance in mDa and a batch of targets are the accurate search's alone.
+    if ((o.toleranzGegeben && endsWithMda(o.toleranz)) || (o.masse && *o.masse == "-")) {
+        o.genauGefragt = true;
+    }
+    if (o.genauGefragt) return o.masse.has_value();
+    return o.haveFormula && o.masse.has_value();
 }
 
 // A whole number of a range: digits with an optional leading '-', at most 9 digits (more
@@ -225,7 +271,7 @@ class Trefferdruck {
     // The hit as the JSON library writes the object (keys sorted, no blanks).
     char* jsonZeile(char* p, const std::uint8_t* anzahlen, long double m, long double d) const {
         p = append(p, count_ ? ",\n    {\"abweichung\":" : "\n    {\"abweichung\":");
-        p = jsonNumber(p, static_cast<double>(d));
+        p = writeJsonNumber(p, static_cast<double>(d));
         p = append(p, ",\"anzahlen\":[");
         for (int s = 1; s <= slotCount_; ++s) {
             if (s > 1) *p++ = ',';
@@ -234,7 +280,7 @@ class Trefferdruck {
         p = append(p, "],\"formel\":\"");
         p = formel(p, anzahlen, jsonSymbole_);
         p = append(p, "\",\"masse\":");
-        p = jsonNumber(p, static_cast<double>(m));
+        p = writeJsonNumber(p, static_cast<double>(m));
         *p++ = '}';
         return p;
     }
@@ -273,68 +319,6 @@ class Trefferdruck {
         return p;
     }
 
-    // A number as the JSON library lays it out, from the shortest digits that read back as
-    // the same double (std::to_chars): "194.0804", "12.0", "0.0001", "1e-05", "1.5e+16".
-    static char* jsonNumber(char* p, double x) {
-        if (!std::isfinite(x)) return append(p, "null");
-        if (x == 0.0) return append(p, std::signbit(x) ? "-0.0" : "0.0");
-        // Mostly the shortest form is already the library's: a fraction with at most 15
-        // digits before the point and no four zeros after it ("999.995671425946").
-        {
-            char* end = std::to_chars(p, p + 32, x).ptr;
-            const std::string_view t(p, static_cast<std::size_t>(end - p));
-            const std::size_t sign = t[0] == '-' ? 1 : 0;
-            const std::size_t point = t.find('.');
-            if (point != std::string_view::npos && point - sign <= 15 &&
-                t.find('e') == std::string_view::npos && t.substr(sign, 6) != "0.0000") {
-                return end;
-            }
-        }
-        // The digits and the decimal exponent: "1.2345e+02" gives 12345 and 2.
-        char sci[32];
-        const char* end =
-            std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
-        const char* q = sci;
-        if (*q == '-') *p++ = *q++;
-        char digits[20];
-        int k = 0;
-        for (; *q != 'e'; ++q) {
-            if (*q != '.') digits[k++] = *q;
-        }
-        int exponent = 0;
-        std::from_chars(q + (q[1] == '+' ? 2 : 1), end, exponent);
-        // n: where the decimal point falls among the digits.
-        const int n = exponent + 1;
-        if (k <= n && n <= 15) {  // a whole number: digits, zeros, ".0"
-            p = append(p, std::string_view(digits, static_cast<std::size_t>(k)));
-            std::memset(p, '0', static_cast<std::size_t>(n - k));
-            p += n - k;
-            return append(p, ".0");
-        }
-        if (0 < n && n <= 15) {  // the point among the digits
-            p = append(p, std::string_view(digits, static_cast<std::size_t>(n)));
-            *p++ = '.';
-            return append(p, std::string_view(digits + n, static_cast<std::size_t>(k - n)));
-        }
-        if (-4 < n && n <= 0) {  // "0.000ddd"
-            p = append(p, "0.");
-            std::memset(p, '0', static_cast<std::size_t>(-n));
-            p += -n;
-            return append(p, std::string_view(digits, static_cast<std::size_t>(k)));
-        }
-        // "d.ddde+XX": the exponent signed and of at least two digits.
-        *p++ = digits[0];
-        if (k > 1) {
-            *p++ = '.';
-            p = append(p, std::string_view(digits + 1, static_cast<std::size_t>(k - 1)));
-        }
-        *p++ = 'e';
-        *p++ = exponent < 0 ? '-' : '+';
-        const int e = exponent < 0 ? -exponent : exponent;
-        if (e < 10) *p++ = '0';
-        return std::to_chars(p, p + 4, e).ptr;
-    }
-
     Context& ctx_;
     Ausgabe out_;
     const GeneratorState& g_;
@@ -359,6 +343,14 @@ std::string slotText(const Formelrechnung& r, int slot) {
 int fragmentCommand(Context& ctx, const Args& args) {
     Options o;
     if (!parseOptions(args, o)) return aufruffehler(ctx, "fragment");
+    if (o.genauGefragt) {
+        AccurateOptions& g = o.genau;
+        if (o.haveFormula) g.formel = o.formel;
+        g.masse = *o.masse;
+        if (o.toleranzGegeben) g.toleranz = o.toleranz;
+        g.bereiche = o.bereiche;
+        return accurateFragment(ctx, g);
+    }
     std::string meldung;
     const std::optional<long double> masse = positiveZahl("--masse", *o.masse, meldung);
     if (!masse) return fehler(ctx, kAufruffehler, meldung);
