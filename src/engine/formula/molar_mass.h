@@ -40,4 +40,8 @@ struct AnalysisGrid {
 // lined up for the grid's fixed-pitch font.
 AnalysisGrid analysisTexts(const FormulaState& state);
 
+// The same with a name of its own for each entry, in entry order ("13C" for a labelled
+// isotope; Latin-1), set right-aligned as the symbols are: "   C", "  13C".
+AnalysisGrid analysisTexts(const FormulaState& state, const std::vector<std::string>& names);
+
 }  // namespace molarix

@@ -53,7 +53,15 @@ struct GeneratorState {
     // The Fragment formula as its page last scanned it: the elements of the slots, which
     // the search and the hits' formulas read.
     FormulaState fragmentformel;
+    // The slots' names when the formula was read in the extended language ("C", "13C"; one
+    // per entry of fragmentformel, Latin-1), empty for the flat language, where the stored
+    // symbols name them.
+    std::vector<std::string> slotnamen;
 };
+
+// The name slot i (1-based) shows: its name in slotnamen, else the stored symbol without
+// its leading blank ("C", "Cl").
+std::string slotName(const GeneratorState& g, int slot);
 
 // The hits of one search, in list order. A hit is kept as its counts alone, one byte per
 // slot (no slot goes beyond 200); its mass is summed again from the multiples the search
@@ -92,6 +100,16 @@ enum class Slotmasse { atommasse, hauptisotop };
 // they are, so a slot keeps its range when the formula changes.
 void fragmentvorbereiten(GeneratorState& g, const FormulaState& f, const PseTabelle& pse,
                          Slotmasse wahl = Slotmasse::atommasse);
+
+// The Fragment formula as read by the one formula calculation (Formelrechnung), in either
+// language: fragmentformel := f (its formel), slotnamen := namen (its spaltennamen, empty
+// for a flat result), then fragmentvorbereiten with tabelle (its tabelle(pse), which holds
+// the labelled isotopes), so that a label ([13C]) is a slot of its own whose mass is the
+// isotope's, for either wahl. A charge plays no part: the search looks for neutral
+// compositions.
+void fragmentformelSetzen(GeneratorState& g, const FormulaState& f,
+                          const std::vector<std::string>& namen, const PseTabelle& tabelle,
+                          Slotmasse wahl = Slotmasse::atommasse);
 
 // Clears vielfache and fills the rows of the composition entries (up to the 15th) for the
 // counts of their slots' ranges that lie within 0..200.
@@ -154,5 +172,9 @@ std::string hitDeviationText(Real48 m, Real48 zielmasse);
 // ' C6  H12 O6 '; entries with count 0 are left out.
 std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen,
                               int slotCount);
+// The same with the slots' names (GeneratorState::slotnamen; the stored symbols where it
+// is empty): ' C6  13C2 H12 '.
+std::string formelaufbereiten(const Formelteile& teile, const std::vector<std::string>& namen,
+                              const std::uint8_t* anzahlen, int slotCount);
 
 }  // namespace molarix

@@ -18,6 +18,7 @@
 #include "engine/core/short_string.h"
 #include "engine/core/table.h"
 #include "engine/elements/element_table.h"
+#include "engine/formula/formula_language.h"
 #include "engine/formula/formula_scanner.h"
 
 namespace molarix {
@@ -66,7 +67,7 @@ class SubstanceError : public RunError {
     SubstanceError(const std::string& message, int position, const char* wert)
         : RunError(message), position(position), wert(wert) {}
     int position;      // 1..64
-    const char* wert;  // "Koeffizient", "Molmasse" or "Einwaage"
+    const char* wert;  // "Koeffizient", "Formel", "Molmasse" or "Einwaage"
 };
 
 // zeilentext[zeile] := text, cut to 70 characters.
@@ -87,14 +88,22 @@ long double koeffizientenwert(std::string_view prefix);
 // The steps of auswerten, in its order.
 void sichern(ReactionState& state);
 // Splits the non-empty lines at "+" into the table; pieces beyond the 64th are left out
-// and counted in ausgelassen, pieces beyond 60 characters cut and listed in gekuerzt.
-void zerlegen(ReactionState& state);
-// A coefficient beyond Real48 throws SubstanceError.
-void koeffizienten(ReactionState& state);
+// and counted in ausgelassen, pieces beyond 60 characters cut and listed in gekuerzt. In
+// the extended language a '+' that closes a charge ("Ca^2+ + 2 Cl^-") separates nothing.
+void zerlegen(ReactionState& state, const FormulaLanguage& sprache = {});
+// A coefficient beyond Real48 throws SubstanceError. The coefficient is what stands before
+// the formula: in the flat language everything before its first upper-case letter, in the
+// extended language everything before its first letter or opening bracket ("2 [13C]H4",
+// "3 py").
+void koeffizienten(ReactionState& state, const FormulaLanguage& sprache = {});
 // Molar mass of each new substance through the shared formula scanner: formula, its
 // composition and molmasse are left with the data of the last substance. A molar mass
-// beyond Real48 throws SubstanceError.
-void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse);
+// beyond Real48 throws SubstanceError. In the extended language each substance is read
+// with ChargeSigns::caretOnly, its molar mass is that of the summed composition (of the
+// ion for a charged one), and a text that is no formula throws SubstanceError (wert
+// "Formel") whose message names the substance, the position and the reason.
+void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse,
+                 const FormulaLanguage& sprache = {});
 void uebernehmen(ReactionState& state);
 
 // The rows of the planner grid, one quantity each; rows kUeberschuss to kKonz take typed
@@ -127,8 +136,10 @@ bool werteintragen(ReactionState& state, int position, int zeile, std::optional<
 void berechnen(ReactionState& state, std::uint8_t position, std::uint8_t art);
 
 // Rebuilds the batch from the lines: sichern, zerlegen, koeffizienten, molgewichte,
-// uebernehmen, berechnen(bezug, 0). The caller refreshes the planner grid afterwards.
-void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& pse);
+// uebernehmen, berechnen(bezug, 0), each in the given language. The caller refreshes the
+// planner grid afterwards.
+void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& pse,
+               const FormulaLanguage& sprache = {});
 
 // The notice for pieces that did not fit into the batch (UTF-8), empty when none.
 std::string ausgelassenMeldung(const ReactionState& state);
