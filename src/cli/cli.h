@@ -12,6 +12,8 @@
 
 #include "cli/output_buffer.h"
 #include "engine/elements/element_table.h"
+#include "engine/formula/abbreviations.h"
+#include "engine/formula/formula_language.h"
 #include "engine/isotopes/formula_calculation.h"
 
 namespace molarix::cli {
@@ -27,9 +29,13 @@ inline constexpr int kInternerFehler = 4;  // anything else: a fault of the prog
 struct Context {
     PseTabelle pse;     // loaded from --pse, or the first PSE.DAT found (pse_search.h)
     bool json = false;  // --json: JSON instead of the page's tables
-    std::istream* in;   // the formulas of "-"
-    std::ostream* out;  // results
-    std::ostream* err;  // messages
+    // --erweitert (or MOLARIX_ERWEITERT=1): every formula and reaction line is read in the
+    // extended language, with the abbreviations of the user's list (or the defaults).
+    Abbreviations abkuerzungen;
+    FormulaLanguage sprache;  // flat unless sprache.abkuerzungen points at abkuerzungen
+    std::istream* in;         // the formulas of "-"
+    std::ostream* out;        // results
+    std::ostream* err;        // messages
 };
 
 using Args = std::vector<std::string>;
@@ -82,6 +88,13 @@ struct Formelproblem {
 // symbol (it has no composition), and a run-time error of the calculation.
 std::optional<Formelproblem> rechnen(Context& ctx, std::string_view text, Musterwahl wahl,
                                      Formelrechnung& out);
+
+// The summed composition of a formula of the extended language, for the JSON objects:
+// [{"symbol": "C", "oz": 6, "massenzahl": 0, "anzahl": 8}, {"symbol": "13C", …}], a
+// whole count as an integer.
+nlohmann::json zusammensetzungJson(const Composition& c, const PseTabelle& pse);
+// Adds "zusammensetzung" and "ladung" to j for a result of the extended language.
+void spracheJson(nlohmann::json& j, const Formelrechnung& r, const PseTabelle& pse);
 
 // A symbol as stored (" C", "Cl") as it is shown: without the leading blank, UTF-8.
 std::string symbolText(const std::string& stored);

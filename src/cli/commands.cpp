@@ -56,6 +56,8 @@ std::string formelMitMarken(const std::string& formel, const std::string& marken
         unter += i < marken.size() ? marken[i] : ' ';
         if (istSteuerzeichen(c)) unter.append(text.size() - vorher - 1, ' ');
     }
+    // A mark behind the last character: what the text lacks at its end (a closing bracket).
+    if (marken.size() > formel.size()) unter += marken.substr(formel.size());
     return marken.empty() ? text : text + '\n' + trimRight(unter);
 }
 
@@ -186,20 +188,49 @@ std::optional<Formelproblem> rechnen(Context& ctx, std::string_view text, Muster
         const std::string grund = "Formel länger als 60 Zeichen";
         return Formelproblem{grund + ": " + gezeigt(text), grund};
     }
-    formelrechnen(out, ctx.pse, formel, wahl);
+    formelrechnen(out, ctx.pse, formel, wahl, ctx.sprache);
+    if (out.sprachfehler) {
+        const FormulaError& e = *out.sprachfehler;
+        return Formelproblem{
+            formelMitMarken(formel, out.pruefung.markerLine) + '\n' + e.message,
+            "Formelfehler an Stelle " + std::to_string(e.position) + ": " + e.message};
+    }
     if (!out.geprueft()) {
         return Formelproblem{formelMitMarken(formel, out.pruefung.markerLine),
                              "Formelfehler an Stelle " + std::to_string(out.pruefung.position)};
     }
     // The check tests nothing in a formula that does not begin with an upper-case letter,
     // and the scanner finds no element in it ("h2o", "2H2O"): it would give nothing at all.
-    if (!isUpper(formel[0])) {
+    if (!out.erweitert && !isUpper(formel[0])) {
         return Formelproblem{formelMitMarken(formel, "^") + '\n' + kKeinElementsymbol,
                              kKeinElementsymbol};
     }
     if (out.rechenfehler) return Formelproblem{*out.rechenfehler, *out.rechenfehler};
     if (out.musterfehler) return Formelproblem{*out.musterfehler, *out.musterfehler};
     return std::nullopt;
+}
+
+nlohmann::json zusammensetzungJson(const Composition& c, const PseTabelle& pse) {
+    nlohmann::json liste = nlohmann::json::array();
+    for (const CompositionEntry& e : c.entries) {
+        nlohmann::json anzahl;
+        if (e.count == static_cast<long double>(static_cast<std::int64_t>(e.count))) {
+            anzahl = static_cast<std::int64_t>(e.count);
+        } else {
+            anzahl = static_cast<double>(e.count);
+        }
+        liste.push_back({{"symbol", latin1ToUtf8(entryName(e, pse))},
+                         {"oz", e.oz},
+                         {"massenzahl", e.massenzahl},
+                         {"anzahl", std::move(anzahl)}});
+    }
+    return liste;
+}
+
+void spracheJson(nlohmann::json& j, const Formelrechnung& r, const PseTabelle& pse) {
+    if (!r.erweitert) return;
+    j["zusammensetzung"] = zusammensetzungJson(r.zusammensetzung, pse);
+    j["ladung"] = r.ladung();
 }
 
 std::string feld(std::string_view outside) {
@@ -326,10 +357,19 @@ const Command* findCommand(std::string_view name) {
 }
 
 void printOverview(std::ostream& out) {
-    out << "Aufruf: molarix-cli [--pse DATEI] [--json] BEFEHL ARGUMENTE...\n"
+    out << "Aufruf: molarix-cli [--pse DATEI] [--json] [--erweitert] BEFEHL ARGUMENTE...\n"
            "Die Rechnungen von Molarix für Skripte, mit derselben Elementdatei. Ohne --json die\n"
            "Tabellen, wie das Programm sie zeigt; mit --json ein JSON-Objekt, auch für Fehler\n"
            "({\"fehler\": ...}).\n\n"
+           "--erweitert (oder MOLARIX_ERWEITERT=1 in der Umgebung) liest jede Formel und jede\n"
+           "Reaktionszeile als erweiterte Formel: Klammern Ca(OH)2, K4[Fe(CN)6], Hydrate\n"
+           "CuSO4·5H2O oder CuSO4*5H2O, Isotope [13C]H4, D2O, Ladungen C8H10N4O2^+, Na+ und\n"
+           "Abkürzungen EtOH, Pd(PPh3)4. Die Abkürzungen stehen in Abkuerzungen.txt in\n"
+           "$MOLARIX_HOME, sonst in ~/Molarix (eine je Zeile: Name, Leerzeichen, Formel); fehlt\n"
+           "die Datei, gelten die eingebauten Vorgaben. Das Befehlszeilenprogramm legt die Datei\n"
+           "nicht an, das Programm Molarix schreibt sie mit den Vorgaben. Mit --json steht\n"
+           "neben der Formel ihre Zusammensetzung (zusammensetzung: symbol, oz, massenzahl,\n"
+           "anzahl) und ihre Ladung (ladung).\n\n"
            "Elementdatei: --pse DATEI, sonst die erste vorhandene von ./PSE.DAT,\n"
            "$MOLARIX_HOME/PSE.DAT, ~/Molarix/PSE.DAT und der installierten Datei\n"
            "(share/molarix/PSE.DAT neben dem bin-Ordner des Programms); sie wird nur gelesen.\n"

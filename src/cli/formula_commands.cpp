@@ -21,30 +21,41 @@ namespace {
 // The monoisotopic mass as the element page writes masses: 6 decimals.
 constexpr int kMonoDecimals = 6;
 
-nlohmann::json molmasseJson(const FormulaState& formula, const Monoisotopisch& mono) {
+nlohmann::json molmasseJson(const Formelrechnung& r, const Monoisotopisch& mono,
+                            const PseTabelle& pse) {
+    const FormulaState& formula = r.formel;
     nlohmann::json teile = nlohmann::json::array();
     for (int k = 1; k <= entryCount(formula); ++k) {
         const formelteil& t = formula.formelteile[k];
-        teile.push_back({{"symbol", latin1ToUtf8(t.symbol.str())},
-                         {"oz", t.oz},
+        // A labelled isotope is named as the formula names it ("13C") and carries its
+        // element's atomic number, not the record that holds it while it is calculated.
+        const CompositionEntry* e =
+            r.erweitert ? &r.zusammensetzung.entries[static_cast<std::size_t>(k - 1)] : nullptr;
+        const bool label = e && e->massenzahl != 0;
+        teile.push_back({{"symbol", latin1ToUtf8(label ? entryName(*e, pse) : t.symbol.str())},
+                         {"oz", e ? e->oz : t.oz},
                          {"anzahl", t.anzahl},
                          {"anzahlreal", t.anzahlreal.toDouble()},
                          {"anteil", t.anteil.toDouble()}});
     }
-    return {{"formel", latin1ToUtf8(formula.formel)},
-            {"molmasse", formula.molmasse.toDouble()},
-            {"monoisotopisch",
-             mono.masse ? nlohmann::json(mono.masse->toDouble()) : nlohmann::json(nullptr)},
-            {"teile", teile}};
+    nlohmann::json j = {{"formel", latin1ToUtf8(formula.formel)},
+                        {"molmasse", formula.molmasse.toDouble()},
+                        {"monoisotopisch", mono.masse ? nlohmann::json(mono.masse->toDouble())
+                                                      : nlohmann::json(nullptr)},
+                        {"teile", teile}};
+    spracheJson(j, r, pse);
+    return j;
 }
 
-nlohmann::json musterJson(const Formelrechnung& r) {
+nlohmann::json musterJson(const Formelrechnung& r, const PseTabelle& pse) {
     nlohmann::json liste = nlohmann::json::array();
     for (int i = 1; i <= peakCount(r.peaktabelle); ++i) {
         liste.push_back({{"masse", r.peaktabelle[i].masse.toDouble()},
                          {"haeufigkeit", static_cast<double>(r.peaktabelle[i].haeufigkeit)}});
     }
-    return {{"formel", latin1ToUtf8(r.formel.formel)}, {"peaks", liste}};
+    nlohmann::json j = {{"formel", latin1ToUtf8(r.formel.formel)}, {"peaks", liste}};
+    spracheJson(j, r, pse);
+    return j;
 }
 
 // Why a pattern that was asked for holds no peak, when no missing data explain it; empty
@@ -80,7 +91,7 @@ int molmasseStapel(Context& ctx) {
         const FormulaState& f = r->formel;
         Monoisotopisch mono;
         try {
-            mono = monoisotopischemasse(f, ctx.pse);
+            mono = monoisotopischemasse(*r, ctx.pse);
         } catch (const RunError& e) {
             fehlerzeile(ctx, out, zeile, {e.what(), e.what()}, 2);
             return false;
@@ -90,7 +101,7 @@ int molmasseStapel(Context& ctx) {
         for (const auto& h : b.hinweise) zeilenmeldung(ctx, zeile.nummer, h);
         std::string& o = out.text();
         if (ctx.json) {
-            nlohmann::json j = molmasseJson(f, mono);
+            nlohmann::json j = molmasseJson(*r, mono, ctx.pse);
             befundJson(j, b, true);
             j["zeile"] = zeile.nummer;
             o += j.dump();
@@ -126,7 +137,7 @@ int musterStapel(Context& ctx) {
         }
         std::string& o = out.text();
         if (ctx.json) {
-            nlohmann::json j = musterJson(*r);
+            nlohmann::json j = musterJson(*r, ctx.pse);
             befundJson(j, b, true);
             j["zeile"] = zeile.nummer;
             o += j.dump();
@@ -169,20 +180,20 @@ int molmasseCommand(Context& ctx, const Args& args) {
         return fehler(ctx, kEingabefehler, p->meldung);
     }
     const FormulaState& formula = r->formel;
-    Monoisotopisch mono = monoisotopischemasse(formula, ctx.pse);
+    Monoisotopisch mono = monoisotopischemasse(*r, ctx.pse);
     // The molar mass as the program computes it, and beside it what it lacks.
     const ResultNotes b = molmasseBefund(formula, mono);
     const int status = b.vollstaendig() ? kOk : kEingabefehler;
 
     if (ctx.json) {
-        nlohmann::json j = molmasseJson(formula, mono);
+        nlohmann::json j = molmasseJson(*r, mono, ctx.pse);
         befundJson(j, b, true);
         *ctx.out << j.dump(2) << '\n';
         return status;
     }
     // The analysis grid as the page shows it: its columns side by side, each as wide as
     // its widest cell.
-    const AnalysisGrid grid = analysisTexts(formula);
+    const AnalysisGrid grid = analysisTexts(*r);
     std::vector<std::size_t> widths(static_cast<std::size_t>(grid.columnCount), 0);
     for (int col = 0; col < grid.columnCount; ++col) {
         for (int row = 0; row < AnalysisGrid::kRows; ++row) {
@@ -199,11 +210,12 @@ int molmasseCommand(Context& ctx, const Args& args) {
         }
         *ctx.out << latin1ToUtf8(trimRight(line)) << '\n';
     }
-    // Then the monoisotopic mass, or why there is none.
+    // Then the monoisotopic mass (of an ion its m/z), or why there is none.
+    *ctx.out << (r->ladung() != 0 ? "Monoisotopisch m/z " : "Monoisotopisch ");
     if (mono.masse) {
-        *ctx.out << "Monoisotopisch " << formatFixed(*mono.masse, 0, kMonoDecimals) << '\n';
+        *ctx.out << formatFixed(*mono.masse, 0, kMonoDecimals) << '\n';
     } else {
-        *ctx.out << "Monoisotopisch -\n";
+        *ctx.out << "-\n";
     }
     befundMelden(ctx, b);
     return status;
@@ -222,7 +234,7 @@ int musterCommand(Context& ctx, const Args& args) {
     const std::string leer = leeresMuster(*r);
     if (ctx.json) {
         if (!leer.empty()) *ctx.err << leer << '\n';
-        nlohmann::json j = musterJson(*r);
+        nlohmann::json j = musterJson(*r, ctx.pse);
         befundJson(j, b, true);
         *ctx.out << j.dump(2) << '\n';
         return status;

@@ -120,11 +120,11 @@ std::optional<long double> parseTolerance(const std::string& text, long double m
 class Trefferdruck {
   public:
     // resultNotes: what the formula lacks, put before the hits in the JSON object.
-    Trefferdruck(Context& ctx, const GeneratorState& g, const FormulaState& f, int slotCount,
+    Trefferdruck(Context& ctx, const GeneratorState& g, int slotCount,
                  const ResultNotes& resultNotes)
         : ctx_(ctx), out_(*ctx.out), g_(g), slotCount_(slotCount) {
         for (int s = 1; s <= slotCount; ++s) {
-            const std::string symbol = symbolText(f.formelteile[s].symbol.str());
+            const std::string symbol = latin1ToUtf8(slotName(g, s));
             symbole_[static_cast<std::size_t>(s)] = symbol;
             // A string's JSON escapes are those of its characters: each symbol is escaped
             // once, and a formula is the escaped symbols with blanks and digits between.
@@ -347,6 +347,13 @@ class Trefferdruck {
     std::array<std::string, kFragmentSlots + 1> jsonSymbole_;
 };
 
+// The name of a slot as the formula names it: "C", "13C".
+std::string slotText(const Formelrechnung& r, int slot) {
+    const auto i = static_cast<std::size_t>(slot - 1);
+    if (i < r.spaltennamen.size()) return latin1ToUtf8(r.spaltennamen[i]);
+    return symbolText(r.formel.formelteile[slot].symbol.str());
+}
+
 }  // namespace
 
 int fragmentCommand(Context& ctx, const Args& args) {
@@ -372,8 +379,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
     // The search stops before an entry of count 0, so it could not complete any formula.
     if (rows < fragmentEntryCount(f)) {
         return fehler(ctx, kEingabefehler,
-                      "Element mit der Anzahl 0 in der Formel (" +
-                          symbolText(f.formelteile[rows + 1].symbol.str()) +
+                      "Element mit der Anzahl 0 in der Formel (" + slotText(*r, rows + 1) +
                           "): der Generator bildet dann keine vollständige Formel");
     }
     if (o.bereiche.size() > static_cast<std::size_t>(rows)) {
@@ -387,9 +393,11 @@ int fragmentCommand(Context& ctx, const Args& args) {
         if (!range) return fehler(ctx, kAufruffehler, meldung);
         bereiche.push_back(*range);
     }
+    // The element table with the formula's labelled isotopes, if it has any.
+    const PseTabelle& tabelle = r->tabelle(ctx.pse);
     std::vector<std::string> fehlende;
     for (int s = 1; s <= rows; ++s) {
-        const elementdaten& e = ctx.pse[f.formelteile[s].oz];
+        const elementdaten& e = tabelle[f.formelteile[s].oz];
         if (o.monoisotopisch ? hauptisotop(e) == nullptr : f.formelteile[s].oz == 0) {
             const std::string m = fehlendeDatenMeldung(f.formelteile[s].symbol.str());
             // Without its isotope mass an element cannot take part in a monoisotopic search;
@@ -403,8 +411,8 @@ int fragmentCommand(Context& ctx, const Args& args) {
     befundMelden(ctx, resultNotes);
 
     auto g = std::make_unique<GeneratorState>();
-    fragmentvorbereiten(*g, f, ctx.pse,
-                        o.monoisotopisch ? Slotmasse::hauptisotop : Slotmasse::atommasse);
+    fragmentformelSetzen(*g, f, r->spaltennamen, tabelle,
+                         o.monoisotopisch ? Slotmasse::hauptisotop : Slotmasse::atommasse);
     for (std::size_t i = 0; i < bereiche.size(); ++i) {
         fragmentelement& e = g->fragmentelemente[static_cast<int>(i) + 1];
         e.von = bereiche[i].first;
@@ -415,7 +423,7 @@ int fragmentCommand(Context& ctx, const Args& args) {
     g->toleranz = *toleranz;
     vielfacheberechnen(*g, f);
 
-    Trefferdruck druck(ctx, *g, f, candidateSlots(f), resultNotes);
+    Trefferdruck druck(ctx, *g, candidateSlots(f), resultNotes);
     try {
         kandidatensucheMitAusgabe(
             *g, f, [&druck](const std::uint8_t* anzahlen, int) { druck.treffer(anzahlen); });

@@ -1,8 +1,9 @@
-// molarix-cli [--pse DATEI] [--json] BEFEHL ARGUMENTE...
+// molarix-cli [--pse DATEI] [--json] [--erweitert] BEFEHL ARGUMENTE...
 // The program's calculations for scripts, on the same engine and the same element file.
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "cli/file_output.h"
@@ -52,11 +54,17 @@ int main(int argc, char** argv) {
     // failure it was; no exception leaves main.
     try {
         std::optional<std::string> psePath;
+        // Scripts switch the extended formula language on for every call with
+        // MOLARIX_ERWEITERT=1, a single call with --erweitert.
+        const char* umgebung = std::getenv("MOLARIX_ERWEITERT");
+        bool erweitert = umgebung && std::string_view(umgebung) == "1";
         int i = 1;
         for (; i < argc; ++i) {
             const std::string a = argv[i];
             if (a == "--json") {
                 ctx->json = true;
+            } else if (a == "--erweitert") {
+                erweitert = true;
             } else if (a == "--pse" || a.rfind("--pse=", 0) == 0) {
                 const bool attached = a != "--pse";
                 if (!attached && i + 1 >= argc) {
@@ -100,6 +108,7 @@ int main(int argc, char** argv) {
         } catch (const RunError& e) {
             return ende(cli::fehler(*ctx, cli::kDateifehler, e.what()));
         }
+        if (erweitert) cli::erweitertLesen(*ctx);
         try {
             return ende(command->run(*ctx, args));
         } catch (const RunError& e) {

@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "engine/core/file_io.h"
 #include "engine/core/run_error.h"
+#include "engine/formula/formula_language.h"
 
 namespace molarix::cli {
 
@@ -84,6 +85,30 @@ void pseLaden(PseTabelle& pse, const std::optional<std::string>& pfad) {
     }
     throw RunError(std::string(msg::kFileNotFound) + " (" + kPseFileName +
                    "), gesucht: " + versucht);
+}
+
+std::string abkuerzungsDatei() {
+    if (const std::string home = umgebung("MOLARIX_HOME"); !home.empty()) {
+        return (std::filesystem::path(home) / kAbbreviationFileName).lexically_normal().string();
+    }
+    if (const std::string home = umgebung("HOME"); !home.empty()) {
+        return (std::filesystem::path(home) / "Molarix" / kAbbreviationFileName)
+            .lexically_normal()
+            .string();
+    }
+    return {};
+}
+
+void erweitertLesen(Context& ctx) {
+    const std::string pfad = abkuerzungsDatei();
+    if (pfad.empty()) {
+        ctx.abkuerzungen = Abbreviations::defaults(ctx.pse);
+    } else {
+        AbbreviationFile datei = abkuerzungenLaden(pfad, ctx.pse, false);
+        for (const std::string& m : datei.meldungen) *ctx.err << zeigbar(pfad) << ": " << m << '\n';
+        ctx.abkuerzungen = std::move(datei.liste);
+    }
+    ctx.sprache.abkuerzungen = &ctx.abkuerzungen;
 }
 
 }  // namespace molarix::cli

@@ -25,4 +25,15 @@ std::vector<std::string> pseOrte();
 // path.
 void pseLaden(PseTabelle& pse, const std::optional<std::string>& pfad);
 
+// The user's abbreviation list of the extended formula language: kAbbreviationFileName in
+// $MOLARIX_HOME, or in ~/Molarix when MOLARIX_HOME is not set; empty when neither is known.
+// The command line only reads it: a missing file gives the built-in defaults.
+std::string abkuerzungsDatei();
+
+// Switches ctx to the extended language with the user's abbreviation list (the defaults when
+// the file is missing); each line the list refuses, and a file that cannot be read, is said
+// on the error stream.
+struct Context;
+void erweitertLesen(Context& ctx);
+
 }  // namespace molarix::cli

@@ -154,6 +154,8 @@ BatchNotes batchNotes(const Context& ctx, const ReactionState& r) {
                                "\" auf " + std::to_string(kMaxFormulaLength) + " Zeichen gekürzt");
         out.vollstaendig = false;
     }
+    // The extended language reads every symbol or refuses the line; it cuts nothing.
+    if (ctx.sprache.erweitert()) return out;
     auto f = std::make_unique<FormulaState>();
     for (int i = 1; i <= substanzzahl(r.ansatz); ++i) {
         setFormula(*f, r.ansatz[i].formeltext.str());
@@ -172,7 +174,8 @@ BatchNotes batchNotes(const Context& ctx, const ReactionState& r) {
     return out;
 }
 
-void printJson(const ReactionState& r, const BatchNotes& resultNotes, std::ostream& out) {
+void printJson(const Context& ctx, const ReactionState& r, const BatchNotes& resultNotes,
+               std::ostream& out) {
     nlohmann::json substanzen = nlohmann::json::array();
     for (int i = 1; i <= substanzzahl(r.ansatz); ++i) {
         const substanz& s = r.ansatz[i];
@@ -189,6 +192,15 @@ void printJson(const ReactionState& r, const BatchNotes& resultNotes, std::ostre
             {"konzentration", s.konzentration.toDouble()},
             {"volumen", v ? nlohmann::json(static_cast<double>(*v)) : nlohmann::json(nullptr)},
         });
+        // In the extended language each substance's summed composition beside its text.
+        if (ctx.sprache.erweitert()) {
+            const ExtendedParse p = parseExtendedFormula(
+                s.formeltext.str(), ctx.pse, *ctx.sprache.abkuerzungen, ChargeSigns::caretOnly);
+            if (p.ok) {
+                substanzen.back()["zusammensetzung"] = zusammensetzungJson(p.composition, ctx.pse);
+                substanzen.back()["ladung"] = p.composition.charge;
+            }
+        }
     }
     nlohmann::json j{{"substanzen", substanzen}};
     if (!resultNotes.hinweise.empty()) j["hinweise"] = resultNotes.hinweise;
@@ -250,7 +262,7 @@ int ansatzCommand(Context& ctx, const Args& args) {
     for (const Assignment& a : o.ausbeuten) r.ausbeute[a.index] = a.value;
     auto formula = std::make_unique<FormulaState>();
     try {
-        auswerten(r, *formula, ctx.pse);
+        auswerten(r, *formula, ctx.pse, ctx.sprache);
     } catch (const SubstanceError& e) {
         // The substance whose coefficient, molar mass or mass left the range.
         throw RunError(std::string(e.what()) + ": " + e.wert + " von " +
@@ -285,7 +297,7 @@ int ansatzCommand(Context& ctx, const Args& args) {
         eintragen(r, *o.molmenge, kMolmenge);
     }
     if (ctx.json) {
-        printJson(r, resultNotes, *ctx.out);
+        printJson(ctx, r, resultNotes, *ctx.out);
     } else {
         printGrid(r, *ctx.out);
     }

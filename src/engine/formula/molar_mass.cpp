@@ -38,7 +38,11 @@ const std::string& AnalysisGrid::cell(int column, int row) const {
     return cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
 }
 
-AnalysisGrid analysisTexts(const FormulaState& state) {
+namespace {
+
+// The grid with the name of entry k given by name(k, teil).
+template <typename Name>
+AnalysisGrid analysisGrid(const FormulaState& state, const Name& name) {
     AnalysisGrid grid;
     const int n = entryCount(state);
     const bool withMass = static_cast<long double>(state.molmasse) >= 1.0L;
@@ -52,7 +56,7 @@ AnalysisGrid analysisTexts(const FormulaState& state) {
     for (int k = 1; k <= n; ++k) {
         const formelteil& teil = state.formelteile[k];
         auto& column = grid.cells[static_cast<std::size_t>(k - 1)];
-        column[1] = "  " + teil.symbol.str();  // "   C", "  Cl"
+        column[1] = name(k, teil);
         if (state.dezimalformel) {
             // "    1.50    ", "    12.50   ": the last blank goes when the count is wider.
             const std::string count = formatFixed(teil.anzahlreal, 4, 2);
@@ -66,6 +70,23 @@ AnalysisGrid analysisTexts(const FormulaState& state) {
         column[3] = " " + formatFixed(100.0L * static_cast<long double>(teil.anteil), 7, 3) + " ";
     }
     return grid;
+}
+
+}  // namespace
+
+AnalysisGrid analysisTexts(const FormulaState& state) {
+    return analysisGrid(state, [](int, const formelteil& teil) {
+        return "  " + teil.symbol.str();  // "   C", "  Cl"
+    });
+}
+
+AnalysisGrid analysisTexts(const FormulaState& state, const std::vector<std::string>& names) {
+    return analysisGrid(state, [&names](int k, const formelteil& teil) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        if (i >= names.size()) return "  " + teil.symbol.str();
+        // Right-aligned as the stored symbols are: "   C", "  Cl", "  13C".
+        return (names[i].size() < 2 ? "   " : "  ") + names[i];
+    });
 }
 
 }  // namespace molarix

@@ -434,16 +434,40 @@ std::string hitDeviationText(Real48 m, Real48 zielmasse) {
 
 std::string formelaufbereiten(const Formelteile& teile, const std::uint8_t* anzahlen,
                               int slotCount) {
+    static const std::vector<std::string> kNone;
+    return formelaufbereiten(teile, kNone, anzahlen, slotCount);
+}
+
+std::string formelaufbereiten(const Formelteile& teile, const std::vector<std::string>& namen,
+                              const std::uint8_t* anzahlen, int slotCount) {
     std::string r;
     for (int d = 1; d <= slotCount; ++d) {
         const int c = anzahlen[d - 1];
         if (c <= 0) continue;
-        std::string s = teile[d].symbol.str();
+        const auto i = static_cast<std::size_t>(d - 1);
+        std::string s = i < namen.size() ? namen[i] : teile[d].symbol.str();
         if (!s.empty() && s[0] == ' ') s.erase(0, 1);
         r += ' ' + s + formatInt(c);
         if (c < 10) r += ' ';
     }
     return r;
+}
+
+std::string slotName(const GeneratorState& g, int slot) {
+    const auto i = static_cast<std::size_t>(slot - 1);
+    if (slot >= 1 && i < g.slotnamen.size()) return g.slotnamen[i];
+    if (slot < 1 || slot > kCompositionSize) return {};
+    std::string s = g.fragmentformel.formelteile[slot].symbol.str();
+    if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+    return s;
+}
+
+void fragmentformelSetzen(GeneratorState& g, const FormulaState& f,
+                          const std::vector<std::string>& namen, const PseTabelle& tabelle,
+                          Slotmasse wahl) {
+    g.fragmentformel = f;
+    g.slotnamen = namen;
+    fragmentvorbereiten(g, g.fragmentformel, tabelle, wahl);
 }
 
 }  // namespace molarix

@@ -5,6 +5,8 @@
 #include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
+#include "engine/core/text8.h"
+#include "engine/formula/extended_formula.h"
 #include "engine/formula/molar_mass.h"
 
 namespace molarix {
@@ -22,6 +24,29 @@ std::string_view view(const ShortString<N>& s) {
 long double quotient(long double x, long double y) {
     if (y == 0.0L) fail(x == 0.0L ? msg::kFloatInvalid : msg::kFloatZeroDivide);
     return x / y;
+}
+
+// In the extended language: whether the '+' at t[plus] closes a charge ("^+", "^2+")
+// instead of separating two substances.
+bool closesCharge(std::string_view t, std::size_t plus) {
+    std::size_t i = plus;
+    while (i > 0 && isDigit(t[i - 1])) --i;
+    return i > 0 && t[i - 1] == '^';
+}
+
+// Where the formula of a substance begins behind its coefficient: at the first upper-case
+// letter, in the extended language at the first letter or opening bracket.
+std::size_t formulaStart(std::string_view text, bool erweitert) {
+    std::size_t k = 0;
+    if (!erweitert) {
+        while (k < text.size() && !isUpper(text[k])) ++k;
+        return k;
+    }
+    while (k < text.size() && !isUpper(text[k]) && !isLower(text[k]) && text[k] != '(' &&
+           text[k] != '[' && text[k] != '{') {
+        ++k;
+    }
+    return k;
 }
 
 }  // namespace
@@ -77,7 +102,7 @@ void sichern(ReactionState& state) {
     for (int i = 1; i <= kBatchSize; ++i) state.altansatz[i] = state.ansatz[i];
 }
 
-void zerlegen(ReactionState& state) {
+void zerlegen(ReactionState& state, const FormulaLanguage& sprache) {
     for (substanz& s : state.ansatz) {
         s = substanz{};
         s.molgewicht = -1.0L;
@@ -102,23 +127,29 @@ void zerlegen(ReactionState& state) {
         if (t.empty()) continue;
         // "2 H2 + O2" gives "2 H2" and " O2": the blank before a "+" goes, the one behind
         // it stays with the next piece, where the coefficient prefix takes it.
-        for (std::size_t plus = t.find('+'); plus != std::string_view::npos; plus = t.find('+')) {
+        std::size_t from = 0;
+        for (std::size_t plus = t.find('+'); plus != std::string_view::npos;
+             plus = t.find('+', from)) {
+            if (sprache.erweitert() && closesCharge(t, plus)) {
+                from = plus + 1;
+                continue;
+            }
             const std::size_t end = plus > 0 && t[plus - 1] == ' ' ? plus - 1 : plus;
             add(t.substr(0, end), j);
             t.remove_prefix(plus + 1);
+            from = 0;
         }
         if (!t.empty() && t.back() == ' ') t.remove_suffix(1);
         add(t, j);
     }
 }
 
-void koeffizienten(ReactionState& state) {
+void koeffizienten(ReactionState& state, const FormulaLanguage& sprache) {
     for (int i = 1; i <= kBatchSize && state.ansatz[i].molgewicht == 0.0L; ++i) {
         substanz& s = state.ansatz[i];
         const ShortString<kMaxFormulaLength> original = s.formeltext;
         const std::string_view text = view(original);
-        std::size_t k = 0;
-        while (k < text.size() && !isUpper(text[k])) ++k;
+        const std::size_t k = formulaStart(text, sprache.erweitert());
         const std::string_view prefix = text.substr(0, k);
         s.formeltext.assign(text.substr(k));
         try {
@@ -139,9 +170,50 @@ void koeffizienten(ReactionState& state) {
     }
 }
 
-void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse) {
+namespace {
+
+// The molar mass of one substance read in the extended language into formula.
+void extendedMolgewicht(substanz& s, int i, FormulaState& formula, const PseTabelle& pse,
+                        const Abbreviations& abkuerzungen) {
+    setFormula(formula, view(s.formeltext));
+    if (formula.formel.empty()) {
+        // No formula behind the coefficient: the list ends here, as in the flat language.
+        formelleeren(formula);
+        s.molgewicht = 0.0L;
+        return;
+    }
+    const ExtendedParse parse =
+        parseExtendedFormula(formula.formel, pse, abkuerzungen, ChargeSigns::caretOnly);
+    const std::string shown = latin1ToUtf8(formula.formel);
+    if (!parse.ok) {
+        formelleeren(formula);
+        throw SubstanceError("Formelfehler in „" + shown + "“ an Stelle " +
+                                 std::to_string(parse.error.position) + ": " + parse.error.message,
+                             i, "Formel");
+    }
+    const FedComposition fed = feedComposition(formula, parse.composition, pse, formula.formel);
+    if (fed.fehler) throw SubstanceError("„" + shown + "“: " + *fed.fehler, i, "Formel");
+    try {
+        molmasseberechnen(formula, fed.tabelle(pse));
+        if (parse.composition.charge != 0) {
+            formula.molmasse = ionMass(formula.molmasse, parse.composition.charge);
+        }
+    } catch (const RunError& e) {
+        throw SubstanceError(e.what(), i, "Molmasse");
+    }
+    s.molgewicht = formula.molmasse;
+}
+
+}  // namespace
+
+void molgewichte(ReactionState& state, FormulaState& formula, const PseTabelle& pse,
+                 const FormulaLanguage& sprache) {
     for (int i = 1; i <= kBatchSize && state.ansatz[i].molgewicht == 0.0L; ++i) {
         substanz& s = state.ansatz[i];
+        if (sprache.erweitert()) {
+            extendedMolgewicht(s, i, formula, pse, *sprache.abkuerzungen);
+            continue;
+        }
         setFormula(formula, view(s.formeltext));
         formelleeren(formula);
         formelzerlegen(formula, pse);
@@ -201,11 +273,12 @@ void berechnen(ReactionState& state, std::uint8_t position, std::uint8_t art) {
     }
 }
 
-void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& pse) {
+void auswerten(ReactionState& state, FormulaState& formula, const PseTabelle& pse,
+               const FormulaLanguage& sprache) {
     sichern(state);
-    zerlegen(state);
-    koeffizienten(state);
-    molgewichte(state, formula, pse);
+    zerlegen(state, sprache);
+    koeffizienten(state, sprache);
+    molgewichte(state, formula, pse, sprache);
     uebernehmen(state);
     berechnen(state, static_cast<std::uint8_t>(state.bezug), 0);
 }
