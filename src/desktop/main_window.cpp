@@ -86,6 +86,10 @@ MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
     PageControl1->setCornerWidget(Erweitert, Qt::TopRightCorner);
     // Last in the window's tab order: Tab from the tab bar still goes into the page.
     QWidget::setTabOrder(Button2, Erweitert);
+    // Alt+N and a click switch without taking the focus from the field the user is typing
+    // in; Tab still reaches the switch.
+    Erweitert->setFocusPolicy(Qt::TabFocus);
+    Erweitert->installEventFilter(this);
     Hinweis = place(new NoticeLabel(this), "Hinweis", 130, 430, 240, 30);
     Hinweis->setFont(sansFont(7));
     // The tab bar is the first stop of the window's tab order and holds the focus at start,
@@ -216,6 +220,14 @@ void MainWindow::setExtendedFormulas(bool on) {
     }
     exchange_->setFormel(last);
     if (failure) std::rethrow_exception(failure);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Erweitert && event->type() == QEvent::Shortcut) {
+        Erweitert->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

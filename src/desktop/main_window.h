@@ -67,6 +67,8 @@ class MainWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Alt+N on the switch.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The abbreviation file of the working folder, written with the defaults when missing.

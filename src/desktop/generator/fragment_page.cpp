@@ -229,8 +229,10 @@ void FragmentPage::Edit11Change() {
     // search then says that it cannot take the formula.
     for (int i = 1; i <= kFragmentSlots && f.formelteile[i].anzahl > 0; ++i) {
         const fragmentelement& e = g.fragmentelemente[i];
-        const std::string name =
-            g.slotnamen.empty() ? f.formelteile[i].symbol.str() : slotName(g, i);
+        // A name set as the stored symbols are, a one-letter one after a blank (" C",
+        // "Cl", "13C"), so that a formula's column looks the same in either language.
+        std::string name = g.slotnamen.empty() ? f.formelteile[i].symbol.str() : slotName(g, i);
+        if (name.size() < 2) name.insert(0, 1, ' ');
         setCell(StringGrid1, 0, i, fromLatin1(name));
         setCell(StringGrid1, 1, i, fromLatin1(formatInt(e.von, 5)));
         setCell(StringGrid1, 2, i, fromLatin1(formatInt(e.bis, 5)));
