@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/generator/hit_list_model.h"
 #include "desktop/widgets/qt_text.h"
 #include "engine/formula/abbreviations.h"
 #include "engine/formula/formula_language.h"
@@ -394,7 +395,7 @@ class ExtendedFormulasTest : public QObject {
         const QByteArray text = "# unsere Liste\nAc C2H3O\nXq C2H5\n";
         w_.reset();
         {
-            QFile file(QLatin1String(kAbbreviationFileName));
+            QFile file{QString::fromLatin1(kAbbreviationFileName)};
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(text);
         }
@@ -415,7 +416,7 @@ class ExtendedFormulasTest : public QObject {
         typeOver(p.Edit1, QStringLiteral("Ac"));
         QCOMPARE(trimmedCell(p.StringGrid3, 0, 1), QStringLiteral("Ac"));
         QCOMPARE(trimmedCell(p.StringGrid3, 1, 0), massText({{89, 1}}, 3));
-        QFile file(QLatin1String(kAbbreviationFileName));
+        QFile file{QString::fromLatin1(kAbbreviationFileName)};
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), text);
     }
