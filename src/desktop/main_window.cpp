@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -128,14 +129,27 @@ void MainWindow::loadAbbreviations(const PseTabelle& pse) {
     formeln_.fileNotices = std::move(file.meldungen);
     // Said once, where it takes no key: a box would stand between the user and the pages.
     QStringList notices;
+    QStringList lines;  // the numbers of the refused lines
+    static const QRegularExpression lineNumber(QStringLiteral("^Zeile (\\d+):"));
     for (const std::string& m : formeln_.fileNotices) {
         // The refused lines name their line; the file's own troubles name the file.
         const QString text = QString::fromStdString(m);
+        const QRegularExpressionMatch line = lineNumber.match(text);
+        if (line.hasMatch()) lines << line.captured(1);
         notices << (text.startsWith(QLatin1String(kAbbreviationFileName))
                         ? text
                         : QStringLiteral("%1, %2").arg(QLatin1String(kAbbreviationFileName), text));
     }
     Hinweis->setNotices(notices);
+    // Where the reasons do not fit between the buttons, the line numbers do; the reasons
+    // stay in the tooltip.
+    if (!lines.isEmpty() && Hinweis->heightForWidth(Hinweis->width()) > Hinweis->height()) {
+        Hinweis->setText(
+            QStringLiteral("%1: %2 %3 nicht übernommen")
+                .arg(QLatin1String(kAbbreviationFileName),
+                     lines.size() == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"),
+                     lines.join(QStringLiteral(", "))));
+    }
 }
 
 MainWindow::~MainWindow() = default;

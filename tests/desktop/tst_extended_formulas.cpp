@@ -389,23 +389,48 @@ class ExtendedFormulasTest : public QObject {
         QCOMPARE(trimmedCell(p.StringGrid3, 1, 0), massText({{6, 2}, {1, 6}, {8, 1}}, 3));
     }
 
-    // A lab's own file: its lines are read, the refused one is named under the pages once,
-    // without a box, and kept out of the list; the file itself is left as it was.
+    // A lab's own file: its lines are read, the refused ones are named between the buttons
+    // once, without a box, and kept out of the list; the file itself is left as it was.
+    // Reasons that do not fit there leave the line numbers, the reasons going to the tooltip.
     void abbreviationFileIsReadAndRefusedLinesAreShown() {
-        const QByteArray text = "# unsere Liste\nAc C2H3O\nXq C2H5\n";
-        w_.reset();
-        {
-            QFile file{QString::fromLatin1(kAbbreviationFileName)};
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
+        struct File {
+            QByteArray text;
+            QStringList shown;    // what the notice says
+            QStringList refused;  // the refused lines' numbers, each with its reason in the tooltip
+        };
+        const File files[] = {
+            {"# unsere Liste\nAc C2H3O\nXq C2H5\n", {"Zeile 2", "„Ac“"}, {"2"}},
+            {"# unsere Liste\nAc C2H3O\nXq C2H5\nPr2 C3H7\nZz C(H3\n",
+             {"2, 4, 5"},
+             {"2", "4", "5"}},
+        };
+        for (const File& f : files) {
+            w_.reset();
+            {
+                QFile file{QString::fromLatin1(kAbbreviationFileName)};
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(f.text);
+            }
+            start();
+            auto* notice = control<QLabel>(f_->form, "Hinweis");
+            QVERIFY(notice->isVisible());
+            QVERIFY2(notice->text().contains(QLatin1String(kAbbreviationFileName)),
+                     qPrintable(notice->text()));
+            for (const QString& part : f.shown) {
+                QVERIFY2(notice->text().contains(part), qPrintable(notice->text()));
+            }
+            QVERIFY2(!notice->text().contains(QStringLiteral("Zeile 3")),
+                     qPrintable(notice->text()));
+            for (const QString& n : f.refused) {
+                QVERIFY2(notice->toolTip().contains(QStringLiteral("Zeile %1: ").arg(n)),
+                         qPrintable(notice->toolTip()));
+            }
+            // Shown whole between the buttons.
+            QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
+            QVERIFY(shownErrors().isEmpty());
+            QCOMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(f_->PageControl1->tabBar()));
         }
-        start();
-        const QString notice = control<QLabel>(f_->form, "Hinweis")->text();
-        QVERIFY2(notice.contains(QLatin1String(kAbbreviationFileName)), qPrintable(notice));
-        QVERIFY2(notice.contains(QStringLiteral("Zeile 2")), qPrintable(notice));
-        QVERIFY2(!notice.contains(QStringLiteral("Zeile 3")), qPrintable(notice));
-        QVERIFY(shownErrors().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f_->PageControl1->tabBar()));
 
         MoleculeView p(f_->Molekel);
         QVERIFY(enterPage(*f_, p.page, p.Edit1));
@@ -418,7 +443,7 @@ class ExtendedFormulasTest : public QObject {
         QCOMPARE(trimmedCell(p.StringGrid3, 1, 0), massText({{89, 1}}, 3));
         QFile file{QString::fromLatin1(kAbbreviationFileName)};
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), text);
+        QCOMPARE(file.readAll(), files[1].text);
     }
 };
 

@@ -23,13 +23,15 @@ inline QStringList& shownErrors() {
 }
 
 // A fresh working folder for one test; optionally holding a PSE.DAT made from a table.
-// The user's settings live in it as well, so every test starts from the program's defaults
-// and none reads or writes the settings of whoever runs it.
+// The user's settings live below it as well, so every test starts from the program's
+// defaults and none reads or writes the settings of whoever runs it.
 class WorkFolder {
   public:
     WorkFolder() : previous_(QDir::currentPath()) {
         QDir::setCurrent(dir_.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        // In a folder of their own: a test may count the files the program writes.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir_.path() + QStringLiteral("/settings"));
         shownErrors().clear();
     }
     ~WorkFolder() { QDir::setCurrent(previous_); }
