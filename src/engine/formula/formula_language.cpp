@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <limits>
 
 #include "engine/core/file_io.h"
@@ -23,6 +22,16 @@ const isotop* labelledIsotope(const elementdaten& e, std::int32_t massenzahl) {
         if (e.isotope[i].massenzahl == massenzahl) return &e.isotope[i];
     }
     return nullptr;
+}
+
+// The whole part of a count in 0 .. 2^31 - 1. Through double, since a long double is cut
+// to an integer only by switching the x87 rounding mode twice, which costs more than the
+// rest of the entry; the step back mends a count just below a whole number that the
+// double rounds up.
+std::int32_t wholePart(long double count) {
+    auto n = static_cast<std::int32_t>(static_cast<double>(count));
+    if (static_cast<long double>(n) > count) --n;
+    return n;
 }
 
 // "C", "13C" as a message shows it (UTF-8).
@@ -89,9 +98,9 @@ FedComposition feedComposition(FormulaState& state, const Composition& compositi
             teil.oz = static_cast<std::uint8_t>(nextLabel);
             ++nextLabel;
         }
-        teil.anzahl = static_cast<std::int32_t>(std::trunc(entry.count));
+        teil.anzahl = wholePart(entry.count);
         teil.anzahlreal = entry.count;
-        if (entry.count != std::trunc(entry.count)) state.dezimalformel = true;
+        if (static_cast<long double>(teil.anzahl) != entry.count) state.dezimalformel = true;
         ++k;
     }
     fed.markierteElemente = std::move(copy);
