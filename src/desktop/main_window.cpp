@@ -91,8 +91,8 @@ MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
     // in; Tab still reaches the switch.
     Erweitert->setFocusPolicy(Qt::TabFocus);
     Erweitert->installEventFilter(this);
-    Hinweis = place(new NoticeLabel(this), "Hinweis", 130, 430, 240, 30);
-    Hinweis->setFont(sansFont(7));
+    AbkuerzungenHinweis = place(new NoticeLabel(this), "AbkuerzungenHinweis", 130, 430, 240, 30);
+    AbkuerzungenHinweis->setFont(sansFont(7));
     // The tab bar is the first stop of the window's tab order and holds the focus at start,
     // so no page's enter event fires before the user moves into a page.
     // A click on a tab takes the focus onto the tab bar, so changing pages by mouse fires
@@ -140,11 +140,12 @@ void MainWindow::loadAbbreviations(const PseTabelle& pse) {
                         ? text
                         : QStringLiteral("%1, %2").arg(QLatin1String(kAbbreviationFileName), text));
     }
-    Hinweis->setNotices(notices);
+    AbkuerzungenHinweis->setNotices(notices);
     // Where the reasons do not fit between the buttons, the line numbers do; the reasons
     // stay in the tooltip.
-    if (!lines.isEmpty() && Hinweis->heightForWidth(Hinweis->width()) > Hinweis->height()) {
-        Hinweis->setText(
+    if (!lines.isEmpty() && AbkuerzungenHinweis->heightForWidth(AbkuerzungenHinweis->width()) >
+                                AbkuerzungenHinweis->height()) {
+        AbkuerzungenHinweis->setText(
             QStringLiteral("%1: %2 %3 nicht übernommen")
                 .arg(QLatin1String(kAbbreviationFileName),
                      lines.size() == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"),

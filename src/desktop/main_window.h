@@ -85,7 +85,7 @@ class MainWindow : public QWidget {
     // Beside the page tabs, so that every page shows it and no control of the form moves.
     QCheckBox* Erweitert;
     // Between the buttons: what the abbreviation file held that the list could not take.
-    NoticeLabel* Hinweis;
+    NoticeLabel* AbkuerzungenHinweis;
 
     FormulaLanguageState& formeln_;
     PageExchange* exchange_;

@@ -380,7 +380,7 @@ class ExtendedFormulasTest : public QObject {
         QFile file(folder_->path() + QLatin1Char('/') + QLatin1String(kAbbreviationFileName));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), Abbreviations::defaultFileText());
-        QVERIFY(control<QLabel>(f_->form, "Hinweis")->text().isEmpty());
+        QVERIFY(control<QLabel>(f_->form, "AbkuerzungenHinweis")->text().isEmpty());
 
         MoleculeView p(f_->Molekel);
         QVERIFY(enterPage(*f_, p.page, p.Edit1));
@@ -412,7 +412,7 @@ class ExtendedFormulasTest : public QObject {
                 file.write(f.text);
             }
             start();
-            auto* notice = control<QLabel>(f_->form, "Hinweis");
+            auto* notice = control<QLabel>(f_->form, "AbkuerzungenHinweis");
             QVERIFY(notice->isVisible());
             QVERIFY2(notice->text().contains(QLatin1String(kAbbreviationFileName)),
                      qPrintable(notice->text()));
