@@ -219,7 +219,7 @@ nlohmann::json zusammensetzungJson(const Composition& c, const PseTabelle& pse) 
         } else {
             anzahl = static_cast<double>(e.count);
         }
-        liste.push_back({{"symbol", latin1ToUtf8(entryName(e, pse))},
+        liste.push_back({{"symbol", entryName(e, pse)},
                          {"oz", e.oz},
                          {"massenzahl", e.massenzahl},
                          {"anzahl", std::move(anzahl)}});

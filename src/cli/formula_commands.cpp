@@ -32,7 +32,7 @@ nlohmann::json molmasseJson(const Formelrechnung& r, const Monoisotopisch& mono,
         const CompositionEntry* e =
             r.erweitert ? &r.zusammensetzung.entries[static_cast<std::size_t>(k - 1)] : nullptr;
         const bool label = e && e->massenzahl != 0;
-        teile.push_back({{"symbol", latin1ToUtf8(label ? entryName(*e, pse) : t.symbol.str())},
+        teile.push_back({{"symbol", label ? entryName(*e, pse) : latin1ToUtf8(t.symbol.str())},
                          {"oz", e ? e->oz : t.oz},
                          {"anzahl", t.anzahl},
                          {"anzahlreal", t.anzahlreal.toDouble()},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <limits>
 
 #include "engine/core/file_io.h"
@@ -34,9 +35,24 @@ std::int32_t wholePart(long double count) {
     return n;
 }
 
+// What formelleeren leaves, writing only what is in use: a batch feeds a formula per line,
+// and writing all 64 entries and pieces anew would take longer than writing its few. An
+// entry is in use when its anzahl is not -1 (a table never emptied has 0 there).
+void emptyUsed(FormulaState& state) {
+    state.molmasse = Real48();
+    for (int k = 1; k <= kCompositionSize; ++k) {
+        if (!state.formelstuecke[k].empty())
+            state.formelstuecke[k] = ShortString<kMaxPieceLength>{};
+        if (state.formelteile[k].anzahl != -1) {
+            state.formelteile[k] = formelteil{};
+            state.formelteile[k].anzahl = -1;
+        }
+    }
+}
+
 // "C", "13C" as a message shows it (UTF-8).
 std::string shownName(const CompositionEntry& entry, const PseTabelle& pse) {
-    return latin1ToUtf8(entryName(entry, pse));
+    return entryName(entry, pse);
 }
 
 }  // namespace
@@ -44,7 +60,7 @@ std::string shownName(const CompositionEntry& entry, const PseTabelle& pse) {
 FedComposition feedComposition(FormulaState& state, const Composition& composition,
                                const PseTabelle& pse, std::string_view text) {
     FedComposition fed;
-    formelleeren(state);
+    emptyUsed(state);
     state.kuerzungen.clear();
     state.dezimalformel = text.find('.') != std::string_view::npos;
 
@@ -77,12 +93,15 @@ FedComposition feedComposition(FormulaState& state, const Composition& compositi
     for (const CompositionEntry& entry : entries) {
         formelteil& teil = state.formelteile[k];
         const elementdaten& element = pse[entry.oz];
+        // The count first: it marks the entry as in use, for emptyUsed.
+        teil.anzahl = wholePart(entry.count);
+        teil.anzahlreal = entry.count;
         teil.symbol = element.symbol;
         teil.oz = entry.oz;
         if (entry.massenzahl != 0) {
             const isotop* iso = labelledIsotope(element, entry.massenzahl);
             if (!iso) {
-                formelleeren(state);
+                emptyUsed(state);
                 fed.fehler = "Das Element " + shownName(CompositionEntry{entry.oz, 0, 0}, pse) +
                              " hat kein Isotop der Massenzahl " + std::to_string(entry.massenzahl);
                 return fed;
@@ -98,8 +117,6 @@ FedComposition feedComposition(FormulaState& state, const Composition& compositi
             teil.oz = static_cast<std::uint8_t>(nextLabel);
             ++nextLabel;
         }
-        teil.anzahl = wholePart(entry.count);
-        teil.anzahlreal = entry.count;
         if (static_cast<long double>(teil.anzahl) != entry.count) state.dezimalformel = true;
         ++k;
     }
@@ -111,11 +128,25 @@ long double ionMass(long double neutral, int charge) {
     return neutral - static_cast<long double>(charge) * kElectronMass;
 }
 
+void assignEntryName(std::string& out, const CompositionEntry& entry, const PseTabelle& pse) {
+    out.clear();
+    if (entry.massenzahl != 0) {
+        char digits[12];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, entry.massenzahl);
+        out.append(digits, ec == std::errc() ? end : digits);
+    }
+    if (!PseTabelle::contains(entry.oz)) return;
+    const ShortString<2>& symbol = pse[entry.oz].symbol;
+    const std::size_t n = symbol.length <= 2 ? symbol.length : 2;
+    std::size_t from = 0;
+    while (from < n && symbol.chars[from] == ' ') ++from;  // " C" is stored for "C"
+    out.append(symbol.chars.data() + from, n - from);
+}
+
 std::vector<std::string> compositionNames(const Composition& composition, const PseTabelle& pse) {
-    std::vector<std::string> names;
-    names.reserve(composition.entries.size());
-    for (const CompositionEntry& entry : composition.entries) {
-        names.push_back(entryName(entry, pse));
+    std::vector<std::string> names(composition.entries.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        assignEntryName(names[i], composition.entries[i], pse);
     }
     return names;
 }

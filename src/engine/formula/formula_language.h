@@ -69,8 +69,12 @@ FedComposition feedComposition(FormulaState& state, const Composition& compositi
 // massToCharge (ion.h).
 long double ionMass(long double neutral, int charge);
 
-// The column names of a composition (entryName of each entry, Latin-1 as the element
-// table holds its symbols): "C", "Cl", "13C", "2H".
+// The name of a composition entry in Latin-1, as the element table holds its symbols
+// (entryName gives it in UTF-8): "C", "Cl", "13C", "2H". Assigned to out, whose storage a
+// batch reuses line after line.
+void assignEntryName(std::string& out, const CompositionEntry& entry, const PseTabelle& pse);
+
+// The column names of a composition, one per entry in Latin-1 (assignEntryName).
 std::vector<std::string> compositionNames(const Composition& composition, const PseTabelle& pse);
 
 // The abbreviation list of a lab: the file kAbbreviationFileName in the user's Molarix

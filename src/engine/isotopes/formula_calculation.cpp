@@ -129,7 +129,7 @@ void formelrechnen(Formelrechnung& out, const PseTabelle& pse, std::string_view 
     const auto& entries = out.zusammensetzung.entries;
     out.spaltennamen.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        out.spaltennamen[i] = entryName(entries[i], pse);
+        assignEntryName(out.spaltennamen[i], entries[i], pse);
     }
 
     const PseTabelle& tabelle = out.tabelle(pse);

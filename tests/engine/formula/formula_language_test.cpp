@@ -256,7 +256,13 @@ class AbbreviationFileTest : public ::testing::Test {
     }
     std::filesystem::path dir_;
     std::string path_;
-    const PseTabelle pse = testing::fixturePse();
+    // The supplied table: every element of the default list has its record.
+    const PseTabelle pse = [] {
+        PseTabelle t;
+        pseinit(t);
+        pseladen(t, std::string(MOLARIX_SOURCE_DIR) + "/data/PSE.DAT", PseZugriff::nurLesen);
+        return t;
+    }();
 };
 
 TEST_F(AbbreviationFileTest, MissingFileGivesTheDefaultsAndIsWrittenOnlyWhenAsked) {

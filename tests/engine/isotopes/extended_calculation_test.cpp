@@ -191,6 +191,10 @@ TEST_F(Extended, FlatLanguageIsTheFlatCalculation) {
             EXPECT_EQ(reused.peaktabelle[i].haeufigkeit, flat.peaktabelle[i].haeufigkeit);
         }
         EXPECT_EQ(analysisTexts(reused).cells, analysisTexts(flat.formel).cells);
+        // And back: an extended formula after the flat one leaves none of its entries.
+        formelrechnen(reused, pse, "NaCl", Musterwahl::ganzzahlig, sprache);
+        EXPECT_EQ(entryCount(reused.formel), 2);
+        EXPECT_EQ(reused.formel.formelteile[3].anzahl, -1);
     }
 }
 
@@ -246,7 +250,7 @@ TEST_F(Extended, LanguageErrorsAreMarkedWhereTheyLie) {
         {"C6H6()", 5, 7, nullptr},
         {"CH3Xx", 4, 5, "Xx"},
         {"[16N]H3", 1, 5, "16"},
-        {"(C999999999)9", 13, 13, "2147483647"},  // the count does not fit: marked at the end
+        {"(C999999999)9", 13, 13, nullptr},  // the summed count does not fit 32 bits
     };
     Formelrechnung r;
     for (const Case& c : cases) {
