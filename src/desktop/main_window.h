@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include "engine/elements/element_table.h"
+
+class QCheckBox;
 class QPushButton;
 class QTabWidget;
 
@@ -38,6 +41,9 @@ struct CompanionWindows {
 
 struct ProgramStates;
 
+class NoticeLabel;
+struct FormulaLanguageState;
+
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
@@ -55,11 +61,19 @@ class MainWindow : public QWidget {
     void ExitClick();
     void Button2Click();
     void PageControl1Enter();
+    // The switch "Erweiterte Formeln": remembered for the next start, and every page that
+    // shows a formula's results reads its formula again in the language now chosen.
+    void setExtendedFormulas(bool on);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Alt+N on the switch.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The abbreviation file of the working folder, written with the defaults when missing.
+    void loadAbbreviations(const PseTabelle& pse);
+
     QTabWidget* PageControl1;
     ElementPage* elementPage_;
     MoleculePage* moleculePage_;
@@ -68,7 +82,12 @@ class MainWindow : public QWidget {
     FragmentPage* fragmentPage_;
     QPushButton* Exit;
     QPushButton* Button2;
+    // Beside the page tabs, so that every page shows it and no control of the form moves.
+    QCheckBox* Erweitert;
+    // Between the buttons: what the abbreviation file held that the list could not take.
+    NoticeLabel* AbkuerzungenHinweis;
 
+    FormulaLanguageState& formeln_;
     PageExchange* exchange_;
     CompanionWindows windows_;
     FocusWatcher* focus_;

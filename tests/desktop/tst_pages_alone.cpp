@@ -42,7 +42,7 @@ class PagesAloneTest : public QObject {
   private slots:
     void moleculePage() {
         Alone a;
-        MoleculePage page(a.states->elemente.pse, a.exchange);
+        MoleculePage page(a.states->elemente.pse, a.states->formeln, a.exchange);
         MoleculeView p(&page);
         QVERIFY(a.show(&page, p.Edit1));
         QSignalSpy patterns(&a.exchange, &PageExchange::patternChanged);
@@ -56,7 +56,8 @@ class PagesAloneTest : public QObject {
 
     void comparisonPage() {
         Alone a;
-        ComparisonPage page(a.states->elemente.pse, a.states->spektrum, a.exchange);
+        ComparisonPage page(a.states->elemente.pse, a.states->formeln, a.states->spektrum,
+                            a.exchange);
         page.setGridColumns();
         ComparisonView v(&page);
         QVERIFY(a.show(&page, v.Edit2));
@@ -77,7 +78,8 @@ class PagesAloneTest : public QObject {
 
     void reactionPage() {
         Alone a;
-        ReactionPage page(a.states->elemente.pse, a.states->reaktion, a.exchange);
+        ReactionPage page(a.states->elemente.pse, a.states->formeln, a.states->reaktion,
+                          a.exchange);
         ReactionView r(&page);
         QVERIFY(a.show(&page, r.Edit5));
         QTest::keyClicks(r.Edit5, QStringLiteral("2 H2 + O2"));

@@ -3,6 +3,8 @@
 // blocking, and a temporary working folder (the program reads "PSE.DAT" from there).
 
 #include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -21,10 +23,15 @@ inline QStringList& shownErrors() {
 }
 
 // A fresh working folder for one test; optionally holding a PSE.DAT made from a table.
+// The user's settings live below it as well, so every test starts from the program's
+// defaults and none reads or writes the settings of whoever runs it.
 class WorkFolder {
   public:
     WorkFolder() : previous_(QDir::currentPath()) {
         QDir::setCurrent(dir_.path());
+        // In a folder of their own: a test may count the files the program writes.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir_.path() + QStringLiteral("/settings"));
         shownErrors().clear();
     }
     ~WorkFolder() { QDir::setCurrent(previous_); }
@@ -67,6 +74,7 @@ inline void useTestScreen() {
 #define MOLARIX_TEST_MAIN(TestClass)                                                   \
     int main(int argc, char** argv) {                                                  \
         molarix::test::useTestScreen();                                                \
+        QStandardPaths::setTestModeEnabled(true);                                      \
         molarix::MolarixApplication app(argc, argv);                                   \
         app.setErrorSink([](const QString& m) { molarix::test::shownErrors() << m; }); \
         TestClass tc;                                                                  \

@@ -9,8 +9,10 @@
 
 #include <QTabWidget>
 
+#include "desktop/program_states.h"
 #include "desktop/widgets/fit_text.h"
 #include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/formula_notice.h"
 #include "desktop/widgets/missing_data_window.h"
 #include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/page_exchange.h"
@@ -27,9 +29,11 @@
 
 namespace molarix {
 
-MoleculePage::MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent)
+MoleculePage::MoleculePage(const PseTabelle& pse, const FormulaLanguageState& formeln,
+                           PageExchange& exchange, QWidget* parent)
     : QWidget(parent),
       pse_(pse),
+      formeln_(formeln),
       exchange_(exchange),
       rechnung_(std::make_unique<Formelrechnung>()),
       muster_(std::make_unique<Peaktabelle>()) {
@@ -121,16 +125,16 @@ void MoleculePage::analyseanzeigen(const AnalysisGrid& grid) {
 void MoleculePage::molekelrechnen() {
     peakboxleeren();
     Formelrechnung& r = *rechnung_;
-    formelrechnen(r, pse_, toLatin1(Edit1->text()), Musterwahl::ganzzahlig);
+    formelrechnen(r, pse_, toLatin1(Edit1->text()), Musterwahl::ganzzahlig, formeln_.language());
     exchange_.setFormel(r.formel.formel);
     showMarkerLine(fromLatin1(r.pruefung.markerLine));
-    const std::string reason = unreadableReason(r.formel.formel);
-    Hinweis->setNotices(reason.empty() ? QStringList()
-                                       : QStringList{QString::fromStdString(reason)});
+    const QString notice = formulaNotice(r);
+    Hinweis->setNotices(notice.isEmpty() ? QStringList() : QStringList{notice});
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
 
-    analyseanzeigen(analysisTexts(r.formel));
+    // Extended formulas: one column per element and labelled isotope, counts summed.
+    analyseanzeigen(analysisTexts(r));
 
     // Fractional counts have no isotope pattern: the table is emptied, the plot white.
     if (!r.hatMuster()) init_ShowMassPeakPaint();
@@ -155,6 +159,11 @@ void MoleculePage::Edit1Change() {
     init_ShowMassPeakPaint();
     ShowMassPeakPaint();
     emit exchange_.patternChanged(muster_.get());
+}
+
+void MoleculePage::formelNeuLesen() {
+    // An empty field reads the same in either language.
+    if (!Edit1->text().isEmpty()) Edit1Change();
 }
 
 void MoleculePage::MolekelEnter() {

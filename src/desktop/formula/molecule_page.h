@@ -23,11 +23,14 @@ class PaintBox;
 class PageExchange;
 class MissingDataWindow;
 class NoticeLabel;
+struct FormulaLanguageState;
 
 class MoleculePage : public QWidget {
     Q_OBJECT
   public:
-    MoleculePage(const PseTabelle& pse, PageExchange& exchange, QWidget* parent = nullptr);
+    // formeln: the language the formula is read in, which the main window switches.
+    MoleculePage(const PseTabelle& pse, const FormulaLanguageState& formeln, PageExchange& exchange,
+                 QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
@@ -44,6 +47,8 @@ class MoleculePage : public QWidget {
     void analyseleeren();
     void analyseanzeigen(const AnalysisGrid& grid);
     void Edit1Change();
+    // The formula language has changed: the formula, if any, is calculated again.
+    void formelNeuLesen();
     void MolekelEnter();
     void MolekelExit();
     void init_ShowMassPeakPaint();
@@ -67,6 +72,7 @@ class MoleculePage : public QWidget {
     QTableWidget* StringGrid3;
 
     const PseTabelle& pse_;
+    const FormulaLanguageState& formeln_;
     PageExchange& exchange_;
     MissingDataWindow* missingData_ = nullptr;
     std::unique_ptr<Formelrechnung> rechnung_;

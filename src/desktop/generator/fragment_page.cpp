@@ -15,9 +15,11 @@
 #include <algorithm>
 #include "desktop/generator/hit_list_model.h"
 #include "desktop/generator/search_progress.h"
+#include "desktop/program_states.h"
 #include "desktop/widgets/fit_text.h"
 #include "desktop/widgets/fixed_cell_grid.h"
 #include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/formula_notice.h"
 #include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/page_exchange.h"
 #include "desktop/widgets/qt_text.h"
@@ -41,10 +43,11 @@ constexpr int kHitListRight = 230 + 203;
 
 }  // namespace
 
-FragmentPage::FragmentPage(const PseTabelle& pse, GeneratorState& generator, PageExchange& exchange,
-                           QWidget* parent)
+FragmentPage::FragmentPage(const PseTabelle& pse, const FormulaLanguageState& formeln,
+                           GeneratorState& generator, PageExchange& exchange, QWidget* parent)
     : QWidget(parent),
       pse_(pse),
+      formeln_(formeln),
       generator_(generator),
       exchange_(exchange),
       hits_(new HitListModel(this)) {
@@ -207,26 +210,38 @@ void FragmentPage::elementtabelleleeren() {
 void FragmentPage::Edit11Change() {
     GeneratorState& g = generator_;
     elementtabelleleeren();
-    const Formelrechnung r = formelrechnen(pse_, toLatin1(Edit11->text()), Musterwahl::keines);
+    const Formelrechnung r =
+        formelrechnen(pse_, toLatin1(Edit11->text()), Musterwahl::keines, formeln_.language());
     exchange_.setFormel(r.formel.formel);
     emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
-    const std::string reason = unreadableReason(r.formel.formel);
-    FormelHinweis->setNotices(reason.empty() ? QStringList()
-                                             : QStringList{QString::fromStdString(reason)});
+    const QString notice = formulaNotice(r);
+    FormelHinweis->setNotices(notice.isEmpty() ? QStringList() : QStringList{notice});
     // The search and its formulas read this composition (none after a rejected formula).
     g.fragmentformel = r.formel;
+    g.slotnamen.clear();
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
+    // Extended formulas name their slots ("13C" is a slot of its own, with the isotope's
+    // mass); flat ones keep the stored symbols.
+    fragmentformelSetzen(g, r.formel, r.spaltennamen, r.tabelle(pse_));
     const FormulaState& f = g.fragmentformel;
-    fragmentvorbereiten(g, f, pse_);
     // A formula of more than 15 elements shows the 15 the generator has room for; the
     // search then says that it cannot take the formula.
     for (int i = 1; i <= kFragmentSlots && f.formelteile[i].anzahl > 0; ++i) {
         const fragmentelement& e = g.fragmentelemente[i];
-        setCell(StringGrid1, 0, i, fromLatin1(f.formelteile[i].symbol.str()));
+        // A name set as the stored symbols are, a one-letter one after a blank (" C",
+        // "Cl", "13C"), so that a formula's column looks the same in either language.
+        std::string name = g.slotnamen.empty() ? f.formelteile[i].symbol.str() : slotName(g, i);
+        if (name.size() < 2) name.insert(0, 1, ' ');
+        setCell(StringGrid1, 0, i, fromLatin1(name));
         setCell(StringGrid1, 1, i, fromLatin1(formatInt(e.von, 5)));
         setCell(StringGrid1, 2, i, fromLatin1(formatInt(e.bis, 5)));
     }
+}
+
+void FragmentPage::formelNeuLesen() {
+    // An empty field reads the same in either language.
+    if (!Edit11->text().isEmpty()) Edit11Change();
 }
 
 void FragmentPage::TabSheet4Enter() {
@@ -314,7 +329,7 @@ void FragmentPage::Button5Click() {
 
 void FragmentPage::ergebnisanzeigen(Trefferliste hits) {
     const GeneratorState& g = generator_;
-    hits_->showHits(std::move(hits), g.fragmentformel.formelteile, g.zielmasse);
+    hits_->showHits(std::move(hits), g.fragmentformel.formelteile, g.zielmasse, g.slotnamen);
     setHitColumnWidths();
     // A new list is read from its top.
     StringGrid2->scrollToTop();
@@ -324,8 +339,7 @@ void FragmentPage::ergebnisanzeigen(Trefferliste hits) {
 void FragmentPage::StringGrid2MouseDown() {
     const QModelIndex current = StringGrid2->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
-    QString s = hits_->text(2, row);
-    s.remove(QLatin1Char(' '));
+    const QString s = hits_->copyText(2, row);
     // A click into an empty list hands nothing over.
     if (s.isEmpty()) return;
     emit exchange_.compareFormula(s);

@@ -25,12 +25,14 @@ class FocusWatcher;
 class HitListModel;
 class NoticeLabel;
 class PageExchange;
+struct FormulaLanguageState;
 
 class FragmentPage : public QWidget {
     Q_OBJECT
   public:
-    FragmentPage(const PseTabelle& pse, GeneratorState& generator, PageExchange& exchange,
-                 QWidget* parent = nullptr);
+    // formeln: the language the formula is read in, which the main window switches.
+    FragmentPage(const PseTabelle& pse, const FormulaLanguageState& formeln,
+                 GeneratorState& generator, PageExchange& exchange, QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
@@ -48,6 +50,8 @@ class FragmentPage : public QWidget {
     void elementtabelleleeren();
     void ergebnisanzeigen(Trefferliste hits);
     void Edit11Change();
+    // The formula language has changed: the formula, if any, names the elements again.
+    void formelNeuLesen();
     void TabSheet4Enter();
     void Edit12Change();
     void Edit13Exit();
@@ -85,6 +89,7 @@ class FragmentPage : public QWidget {
     QString toleranceNotice_;    // the tolerance as typed with a decimal comma
 
     const PseTabelle& pse_;
+    const FormulaLanguageState& formeln_;
     GeneratorState& generator_;
     PageExchange& exchange_;
     HitListModel* hits_;

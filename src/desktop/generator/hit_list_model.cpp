@@ -39,24 +39,37 @@ QString HitListModel::text(int column, int row) const {
         case 1:
             return fromLatin1(hitDeviationText(hits_.masse(i), zielmasse_));
         default:
-            return fromLatin1(formelaufbereiten(teile_, hits_.counts(i), hits_.slotCount));
+            return fromLatin1(formelaufbereiten(teile_, names_, hits_.counts(i), hits_.slotCount));
     }
 }
 
 QString HitListModel::copyText(int column, int row) const {
     QString t = text(column, row);
     if (column == 2) {
-        // The formula as the comparison takes it over.
-        t.remove(QLatin1Char(' '));
-        return t;
+        // The formula as the comparison takes it over: ' C6  13C2 H12 ' gives "C6[13C]2H12",
+        // a labelled isotope in the brackets that the extended formulas read it in.
+        QString formula;
+        for (const QString& part : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!part.front().isDigit()) {
+                formula += part;
+                continue;
+            }
+            qsizetype n = 0;
+            while (n < part.size() && part[n].isDigit()) ++n;
+            while (n < part.size() && part[n].isLetter()) ++n;
+            formula += QLatin1Char('[') + part.left(n) + QLatin1Char(']') + part.mid(n);
+        }
+        return formula;
     }
     return copiedValue(t);
 }
 
-void HitListModel::showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse) {
+void HitListModel::showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse,
+                            const std::vector<std::string>& names) {
     beginResetModel();
     hits_ = std::move(hits);
     teile_ = teile;
+    names_ = names;
     zielmasse_ = zielmasse;
     endResetModel();
 }

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "engine/formula/formula_scanner.h"
 #include "engine/generator/candidate_search.h"
@@ -26,16 +28,19 @@ class HitListModel : public QAbstractTableModel {
     // formula without blanks.
     QString copyText(int column, int row) const;
 
-    // Shows the hits, their formulas named after the composition entries and their
-    // deviations taken from zielmasse, both as they are now. Without hits the list is
-    // empty: nothing of an earlier search stays under a new target.
-    void showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse);
+    // Shows the hits, their formulas named after the composition entries (after names
+    // where given: "13C" for a labelled isotope) and their deviations taken from zielmasse,
+    // both as they are now. Without hits the list is empty: nothing of an earlier search
+    // stays under a new target.
+    void showHits(Trefferliste hits, const Formelteile& teile, Real48 zielmasse,
+                  const std::vector<std::string>& names = {});
     // No hits at all, as after a search that was stopped.
     void clear();
 
   private:
     Trefferliste hits_;
     Formelteile teile_;
+    std::vector<std::string> names_;
     Real48 zielmasse_;
 };
 

@@ -12,9 +12,11 @@
 #include <algorithm>
 
 #include "desktop/isotopes/comparison_plot_window.h"
+#include "desktop/program_states.h"
 #include "desktop/widgets/fit_text.h"
 #include "desktop/widgets/fixed_cell_grid.h"
 #include "desktop/widgets/focus_watcher.h"
+#include "desktop/widgets/formula_notice.h"
 #include "desktop/widgets/missing_data_window.h"
 #include "desktop/widgets/notice_label.h"
 #include "desktop/widgets/page_exchange.h"
@@ -36,10 +38,11 @@ namespace {
 constexpr int kLeastPixels = 9;
 }  // namespace
 
-ComparisonPage::ComparisonPage(const PseTabelle& pse, SpectrumState& spektrum,
-                               PageExchange& exchange, QWidget* parent)
+ComparisonPage::ComparisonPage(const PseTabelle& pse, const FormulaLanguageState& formeln,
+                               SpectrumState& spektrum, PageExchange& exchange, QWidget* parent)
     : QWidget(parent),
       pse_(pse),
+      formeln_(formeln),
       spektrum_(spektrum),
       exchange_(exchange),
       rechnung_(std::make_unique<Formelrechnung>()) {
@@ -168,10 +171,10 @@ void ComparisonPage::vergleichen(const QString& text) {
     tabelleleeren();
     Formelrechnung& r = *rechnung_;
     // Unlike the molecule page, the comparison computes a pattern for fractional counts too.
-    formelrechnen(r, pse_, toLatin1(text), Musterwahl::immer);
+    formelrechnen(r, pse_, toLatin1(text), Musterwahl::immer, formeln_.language());
     exchange_.setFormel(r.formel.formel);
     emit exchange_.markerLine(fromLatin1(r.pruefung.markerLine));
-    formulaNotice_ = QString::fromStdString(unreadableReason(r.formel.formel));
+    formulaNotice_ = formulaNotice(r);
     showNotices();
     if (!r.geprueft()) return;
     if (r.rechenfehler) fail(r.rechenfehler->c_str());
@@ -236,6 +239,11 @@ void ComparisonPage::compareHit(const QString& formula) {
 
 void ComparisonPage::Edit2Change() {
     vergleichen(Edit2->text());
+}
+
+void ComparisonPage::formelNeuLesen() {
+    // An empty field reads the same in either language.
+    if (!Edit2->text().isEmpty()) vergleichen(Edit2->text());
 }
 
 void ComparisonPage::Edit2KeyPress() {

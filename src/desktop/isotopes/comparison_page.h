@@ -25,12 +25,14 @@ class NoticeLabel;
 class PageExchange;
 class MissingDataWindow;
 class ComparisonPlotWindow;
+struct FormulaLanguageState;
 
 class ComparisonPage : public QWidget {
     Q_OBJECT
   public:
-    ComparisonPage(const PseTabelle& pse, SpectrumState& spektrum, PageExchange& exchange,
-                   QWidget* parent = nullptr);
+    // formeln: the language the formula is read in, which the main window switches.
+    ComparisonPage(const PseTabelle& pse, const FormulaLanguageState& formeln,
+                   SpectrumState& spektrum, PageExchange& exchange, QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
@@ -53,6 +55,8 @@ class ComparisonPage : public QWidget {
     void TabSheet1Enter();
     void TabSheet1Exit();
     void Edit2Change();
+    // The formula language has changed: the formula, if any, is compared again.
+    void formelNeuLesen();
     void Edit2KeyPress();
     void Edit3KeyPress();
     void Edit4KeyPress();
@@ -91,6 +95,7 @@ class ComparisonPage : public QWidget {
     NoticeLabel* Hinweis;
 
     const PseTabelle& pse_;
+    const FormulaLanguageState& formeln_;
     SpectrumState& spektrum_;
     PageExchange& exchange_;
     ComparisonPlotWindow* plot_ = nullptr;

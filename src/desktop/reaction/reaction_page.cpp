@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <string_view>
 
+#include "desktop/program_states.h"
 #include "desktop/reaction/planner_window.h"
 #include "desktop/widgets/focus_watcher.h"
 #include "desktop/widgets/molarix_application.h"
@@ -16,6 +18,7 @@
 #include "desktop/widgets/ui_layout.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
+#include "engine/formula/formula_language.h"
 #include "engine/reaction/batch_calculation.h"
 
 namespace molarix {
@@ -26,9 +29,9 @@ bool isEnter(int key) {
 }
 }  // namespace
 
-ReactionPage::ReactionPage(const PseTabelle& pse, ReactionState& reaktion, PageExchange& exchange,
-                           QWidget* parent)
-    : QWidget(parent), pse_(pse), reaktion_(reaktion), exchange_(exchange) {
+ReactionPage::ReactionPage(const PseTabelle& pse, const FormulaLanguageState& formeln,
+                           ReactionState& reaktion, PageExchange& exchange, QWidget* parent)
+    : QWidget(parent), pse_(pse), formeln_(formeln), reaktion_(reaktion), exchange_(exchange) {
     setObjectName(QStringLiteral("TabSheet3"));
     setFont(sansFont(8));
     Label13 = place(new QLabel(QStringLiteral("Reaktionsplaner"), this), "Label13", 48, 24);
@@ -125,6 +128,16 @@ void ReactionPage::showPlanner() {
     planner_->activate();
 }
 
+void ReactionPage::formelNeuLesen() {
+    showLineNotices();
+    for (int zeile = 1; zeile <= kReactionLines; ++zeile) {
+        if (!reaktion_.zeilentext[zeile].empty()) {
+            evaluate();
+            return;
+        }
+    }
+}
+
 void ReactionPage::showLineNotices() {
     const std::pair<const QLineEdit*, const char*> lines[] = {{Edit5, "Edukte"},
                                                               {Edit6, "Stufe 1"},
@@ -133,6 +146,16 @@ void ReactionPage::showLineNotices() {
                                                               {Edit10, "Stufe 4"}};
     const auto limit = static_cast<qsizetype>(kMaxLineLength);
     QStringList notices;
+    // Flat formulas: once for all lines, that the extended ones read brackets and the like.
+    if (!formeln_.extended) {
+        for (const auto& [field, name] : lines) {
+            const std::string sentence = extendedLanguageNotice(toLatin1(field->text()));
+            if (sentence.empty()) continue;
+            notices << QString::fromStdString(sentence);
+            break;
+        }
+    }
+    if (!formulaNotice_.isEmpty()) notices << formulaNotice_;
     for (const auto& [field, name] : lines) {
         const QString text = field->text();
         if (text.size() <= limit) continue;
@@ -211,9 +234,22 @@ void ReactionPage::evaluate() {
         batchNotice_ = QString::fromUtf8(ausgelassenMeldung(r));
         showLineNotices();
     };
+    formulaNotice_.clear();
     try {
-        auswerten(r, formula, pse_);
+        auswerten(r, formula, pse_, formeln_.language());
         exchange_.setFormel(formula.formel);
+    } catch (const SubstanceError& e) {
+        exchange_.setFormel(formula.formel);
+        // A substance that is no extended formula is said under the lines, where the
+        // user goes on typing: the batch ends before it.
+        if (std::string_view(e.wert) != "Formel") {
+            showLeftOut();
+            throw;
+        }
+        formulaNotice_ = QString::fromUtf8(e.what());
+        showLeftOut();
+        refreshPlanner();
+        return;
     } catch (const RunError&) {
         exchange_.setFormel(formula.formel);
         showLeftOut();

@@ -20,12 +20,14 @@ class NoticeLabel;
 class FocusWatcher;
 class PageExchange;
 class PlannerWindow;
+struct FormulaLanguageState;
 
 class ReactionPage : public QWidget {
     Q_OBJECT
   public:
-    ReactionPage(const PseTabelle& pse, ReactionState& reaktion, PageExchange& exchange,
-                 QWidget* parent = nullptr);
+    // formeln: the language the substances are read in, which the main window switches.
+    ReactionPage(const PseTabelle& pse, const FormulaLanguageState& formeln,
+                 ReactionState& reaktion, PageExchange& exchange, QWidget* parent = nullptr);
 
     // The page\'s focus-enters and focus-leaves events, from the main window\'s watcher.
     void watchFocus(FocusWatcher& watcher);
@@ -61,6 +63,8 @@ class ReactionPage : public QWidget {
     void TabSheet3Exit();
     // F6: enters the page if the keyboard is not on it yet, then activates the planner.
     void showPlanner();
+    // The formula language has changed: the batch, if there is one, is evaluated again.
+    void formelNeuLesen();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,10 +99,13 @@ class ReactionPage : public QWidget {
     NoticeLabel* Hinweis;
 
     const PseTabelle& pse_;
+    const FormulaLanguageState& formeln_;
     ReactionState& reaktion_;
     PageExchange& exchange_;
     PlannerWindow* planner_ = nullptr;
     QString batchNotice_;  // the pieces the last evaluation left out; empty when none
+    // The substance the last evaluation could not read as an extended formula, and why.
+    QString formulaNotice_;
     // A yield (index 2 to 5) or a planner value typed with a decimal comma.
     std::array<QString, 6> yieldNotices_;
     QString plannerNotice_;

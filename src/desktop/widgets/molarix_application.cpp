@@ -12,6 +12,9 @@
 namespace molarix {
 
 MolarixApplication::MolarixApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The user's settings (the switch "Erweiterte Formeln") go to Molarix/Molarix.conf in
+    // the user's configuration folder.
+    setOrganizationName(QStringLiteral("Molarix"));
     setApplicationName(QStringLiteral("Molarix"));
     setApplicationDisplayName(QString());
 }
