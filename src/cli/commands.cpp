@@ -306,13 +306,34 @@ const std::vector<Command>& commands() {
          "molarix-cli vergleich C6H5Br 156:100 157:7 158:98 159:6", vergleichCommand},
         {"fragment", "fragment FORMEL --masse M [--toleranz T] [--bereich VON-BIS ...]",
          "fragment FORMEL --masse M [--toleranz T|Tppm] [--bereich VON-BIS ...] "
-         "[--monoisotopisch]",
+         "[--monoisotopisch]\n"
+         "  fragment [FORMEL] --masse MZ|- [--ion ION] [--toleranz Tppm|TmDa|T] "
+         "[--element SYMBOL=VON-BIS ...] [--rdbe MIN-MAX] [--rdbe-ganzzahlig|--rdbe-halbzahlig] "
+         "[--stickstoffregel] [--regeln] [--beobachtet DATEI] [--sortierung ppm|score]",
          "Summenformeln zu einer Masse, aus den Elementen der Formel.",
          "--toleranz T in u (Vorgabe 0.5) oder in ppm der Masse (10ppm). Je Element der\n"
          "Formel ein --bereich in ihrer Folge, 0 bis 200 (Vorgabe 0-5). --monoisotopisch\n"
-         "rechnet mit der Masse des häufigsten Isotops jedes Elements statt der Atommasse.",
-         "molarix-cli fragment CHNO --masse 194.0804 --toleranz 5ppm --monoisotopisch "
-         "--bereich 0-20 --bereich 0-30 --bereich 0-6 --bereich 0-6",
+         "rechnet mit der Masse des häufigsten Isotops jedes Elements statt der Atommasse.\n"
+         "\n"
+         "Genaue Suche (mit einer der folgenden Optionen, --toleranz in mDa oder --masse -):\n"
+         "MZ ist das m/z des Ions (--ion, Vorgabe M, z. B. [M+H]+, [M-H]-, [M+2H]2+); jedes\n"
+         "Atom zählt mit der Masse des häufigsten Isotops, ein markiertes (13C) mit seiner,\n"
+         "m/z = (k·M + Addukt - Verlust - z·0.000548579909)/|z|. --toleranz in ppm (Vorgabe\n"
+         "5ppm), mDa oder u. Elemente: die der FORMEL mit ihren --bereich (0 bis 10000,\n"
+         "Vorgabe 0-5) und jedes --element SYMBOL=VON-BIS (C=0-100, Cl=0-4, 13C=0-2, D=0-4);\n"
+         "ohne beide C 0-100, H 0-200, N 0-10, O 0-20, P 0-2, S 0-3. Filter: --rdbe MIN-MAX\n"
+         "(RDBE des neutralen Moleküls M), --rdbe-ganzzahlig / --rdbe-halbzahlig (RDBE des\n"
+         "Ions ohne seine Ladung: ganzzahlig für Moleküle und Radikalionen, halbzahlig für\n"
+         "Ionen wie [M+H]+), --stickstoffregel (für M), --regeln (Elementverhältnisse zu C im\n"
+         "üblichen Bereich nach Kind und Fiehn 2007 und die LEWIS/SENIOR-Prüfung für M).\n"
+         "--beobachtet DATEI bewertet jeden Treffer mit dem Score 0-100 seines Isotopenmusters\n"
+         "(R = 100000) gegen die Peakliste (m/z und Intensität je Zeile). Sortiert nach |Δ ppm|\n"
+         "oder mit --sortierung score nach dem Score. Δ = m/z des Treffers - MZ, in ppm von MZ\n"
+         "und in mDa. --masse - liest die Ziele zeilenweise von der Eingabe (eine Zeile je\n"
+         "Treffer: zeile, mz, formel, ion, masse, ppm, mda, rdbe[, score], fehler).",
+         "molarix-cli fragment --masse 195.087652 --ion \"[M+H]+\" --toleranz 2ppm "
+         "--element C=0-20 --element H=0-30 --element N=0-6 --element O=0-6 "
+         "--rdbe 0-40 --regeln",
          fragmentCommand},
     };
     return all;

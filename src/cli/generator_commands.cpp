@@ -1,4 +1,5 @@
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/accurate_fragment.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/output_buffer.h"
@@ -27,31 +29,74 @@ struct Options {
     std::string formel;
     std::optional<std::string> masse;
     std::string toleranz = "0.5";
+    bool toleranzGegeben = false;
     std::vector<std::string> bereiche;
     bool monoisotopisch = false;
+    bool haveFormula = false;
+    // The options of the accurate-mass search (accurate_fragment.h).
+    AccurateOptions genau;
+    bool genauGefragt = false;
 };
 
+bool endsWithMda(const std::string& t) {
+    std::string s = t;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    if (s.size() < 3) return false;
+    std::string unit = s.substr(s.size() - 3);
+    for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return unit == "mda";
+}
+
 bool parseOptions(const Args& args, Options& o) {
-    bool haveFormula = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        AccurateOptions& g = o.genau;
         if (a == "--masse" && hasValue) {
             o.masse = args[++i];
         } else if (a == "--toleranz" && hasValue) {
             o.toleranz = args[++i];
+            o.toleranzGegeben = true;
         } else if (a == "--bereich" && hasValue) {
             o.bereiche.push_back(args[++i]);
         } else if (a == "--monoisotopisch") {
             o.monoisotopisch = true;
-        } else if (!haveFormula && a.rfind("--", 0) != 0) {
+        } else if (a == "--ion" && hasValue) {
+            g.ion = args[++i];
+            o.genauGefragt = true;
+        } else if (a == "--element" && hasValue) {
+            g.elemente.push_back(args[++i]);
+            o.genauGefragt = true;
+        } else if (a == "--rdbe" && hasValue) {
+            g.rdbe = args[++i];
+            o.genauGefragt = true;
+        } else if (a == "--rdbe-ganzzahlig") {
+            g.ganzzahlig = o.genauGefragt = true;
+        } else if (a == "--rdbe-halbzahlig") {
+            g.halbzahlig = o.genauGefragt = true;
+        } else if (a == "--stickstoffregel") {
+            g.stickstoffregel = o.genauGefragt = true;
+        } else if (a == "--regeln") {
+            g.regeln = o.genauGefragt = true;
+        } else if (a == "--beobachtet" && hasValue) {
+            g.beobachtet = args[++i];
+            o.genauGefragt = true;
+        } else if (a == "--sortierung" && hasValue) {
+            g.sortierung = args[++i];
+            o.genauGefragt = true;
+        } else if (!o.haveFormula && a.rfind("--", 0) != 0) {
             o.formel = a;
-            haveFormula = true;
+            o.haveFormula = true;
         } else {
             return false;
         }
     }
-    return haveFormula && o.masse.has_value();
+    // A tolerance in mDa and a batch of targets are the accurate search's alone.
+    if ((o.toleranzGegeben && endsWithMda(o.toleranz)) || (o.masse && *o.masse == "-")) {
+        o.genauGefragt = true;
+    }
+    if (o.genauGefragt) return o.masse.has_value();
+    return o.haveFormula && o.masse.has_value();
 }
 
 // A whole number of a range: digits with an optional leading '-', at most 9 digits (more
@@ -352,6 +397,14 @@ class Trefferdruck {
 int fragmentCommand(Context& ctx, const Args& args) {
     Options o;
     if (!parseOptions(args, o)) return aufruffehler(ctx, "fragment");
+    if (o.genauGefragt) {
+        AccurateOptions& g = o.genau;
+        if (o.haveFormula) g.formel = o.formel;
+        g.masse = *o.masse;
+        if (o.toleranzGegeben) g.toleranz = o.toleranz;
+        g.bereiche = o.bereiche;
+        return accurateFragment(ctx, g);
+    }
     std::string meldung;
     const std::optional<long double> masse = positiveZahl("--masse", *o.masse, meldung);
     if (!masse) return fehler(ctx, kAufruffehler, meldung);
