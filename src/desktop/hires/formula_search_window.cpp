@@ -74,13 +74,24 @@ constexpr DefaultRange kDefaultRanges[] = {{"C", 0, 100}, {"H", 0, 200}, {"N", 0
 enum GridColumn { kSymbolColumn, kVonColumn, kBisColumn };
 
 // The element-ratio limits of the two tables of the search engine (RatioTable), as shown
-// beside the filter.
-const char* const kCommonRatioText =
-    "H/C 0.2–3.1 · N/C ≤ 1.3 · O/C ≤ 1.2 · P/C ≤ 0.3 · S/C ≤ 0.8 · F/C ≤ 1.5 · Cl/C ≤ 0.8 · "
-    "Br/C ≤ 0.8 · Si/C ≤ 0.5";
-const char* const kExtendedRatioText =
-    "H/C 0.1–6 · N/C ≤ 4 · O/C ≤ 3 · P/C ≤ 2 · S/C ≤ 3 · F/C ≤ 6 · Cl/C ≤ 2 · Br/C ≤ 2 · "
-    "Si/C ≤ 1";
+// beside the filter; a line breaks only between two limits.
+const char* const kCommonRatios[] = {"H/C 0.2–3.1", "N/C ≤ 1.3",  "O/C ≤ 1.2",
+                                     "P/C ≤ 0.3",   "S/C ≤ 0.8",  "F/C ≤ 1.5",
+                                     "Cl/C ≤ 0.8",  "Br/C ≤ 0.8", "Si/C ≤ 0.5"};
+const char* const kExtendedRatios[] = {"H/C 0.1–6", "N/C ≤ 4",  "O/C ≤ 3",  "P/C ≤ 2", "S/C ≤ 3",
+                                       "F/C ≤ 6",   "Cl/C ≤ 2", "Br/C ≤ 2", "Si/C ≤ 1"};
+
+template <std::size_t N>
+QString ratioText(const char* const (&limits)[N]) {
+    QStringList items;
+    for (const char* limit : limits) {
+        // No break at the blanks nor after the '/' (a word joiner holds it).
+        items << QString::fromUtf8(limit)
+                     .replace(QLatin1Char(' '), QChar(0x00A0))
+                     .replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
+    }
+    return items.join(QStringLiteral(" · "));
+}
 
 // A number field's text with a decimal comma read as a point.
 std::string numberText(const QString& text) {
@@ -185,6 +196,13 @@ FormulaSearchWindow::FormulaSearchWindow(const PseTabelle& pse, QWidget* parent)
     elementGrid_->setHorizontalHeaderLabels(
         {QStringLiteral("Element"), QStringLiteral("von"), QStringLiteral("bis")});
     elementGrid_->verticalHeader()->hide();
+    elementGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    elementGrid_->verticalHeader()->setDefaultSectionSize(elementGrid_->fontMetrics().height() + 6);
+    // Four rows at least; the hits below get the height the window has beyond that.
+    elementGrid_->setMinimumHeight(elementGrid_->horizontalHeader()->sizeHint().height() +
+                                   4 * elementGrid_->verticalHeader()->defaultSectionSize() +
+                                   2 * elementGrid_->frameWidth());
+    elementGrid_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     elementGrid_->setTabKeyNavigation(false);
     // A key typed on a cell replaces its text; F2 or a double click opens it for editing.
     elementGrid_->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -206,18 +224,27 @@ FormulaSearchWindow::FormulaSearchWindow(const PseTabelle& pse, QWidget* parent)
 
     // The filters, each with its limits.
     auto* filters = new QGroupBox(QStringLiteral("Filter"), this);
-    rdbeCheck_ = new QCheckBox(QStringLiteral("&RDBE des Moleküls von"), filters);
+    rdbeCheck_ = new QCheckBox(QStringLiteral("&RDBE des Moleküls"), filters);
     rdbeCheck_->setObjectName(QStringLiteral("rdbeCheck"));
     rdbeMinEdit_ = new QLineEdit(QStringLiteral("0"), filters);
     rdbeMinEdit_->setObjectName(QStringLiteral("rdbeMinEdit"));
     rdbeMaxEdit_ = new QLineEdit(QStringLiteral("40"), filters);
     rdbeMaxEdit_->setObjectName(QStringLiteral("rdbeMaxEdit"));
+    for (QLineEdit* e : {rdbeMinEdit_, rdbeMaxEdit_}) {
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-000.0")) + 16);
+    }
     parityCheck_ = new QCheckBox(QStringLiteral("RDBE des I&ons"), filters);
     parityCheck_->setObjectName(QStringLiteral("parityCheck"));
     parityCombo_ = new QComboBox(filters);
     parityCombo_->setObjectName(QStringLiteral("parityCombo"));
-    parityCombo_->addItems({QStringLiteral("ganzzahlig (Molekül, Radikalion)"),
-                            QStringLiteral("halbzahlig (Ion mit gerader Elektronenzahl)")});
+    parityCombo_->addItems({QStringLiteral("ganzzahlig"), QStringLiteral("halbzahlig")});
+    parityCombo_->setItemData(0, QStringLiteral("Moleküle und Radikalionen (M+•)"),
+                              Qt::ToolTipRole);
+    parityCombo_->setItemData(1, QStringLiteral("Ionen mit gerader Elektronenzahl ([M+H]+)"),
+                              Qt::ToolTipRole);
+    parityCombo_->setToolTip(QStringLiteral(
+        "RDBE des Ions ganzzahlig: Moleküle und Radikalionen (M+•); halbzahlig: Ionen mit "
+        "gerader Elektronenzahl ([M+H]+, [M−H]−)"));
     nitrogenCheck_ = new QCheckBox(QStringLiteral("Stic&kstoffregel"), filters);
     nitrogenCheck_->setObjectName(QStringLiteral("nitrogenCheck"));
     nitrogenCheck_->setToolTip(QStringLiteral(
@@ -227,8 +254,8 @@ FormulaSearchWindow::FormulaSearchWindow(const PseTabelle& pse, QWidget* parent)
     ratioCheck_->setObjectName(QStringLiteral("ratioCheck"));
     ratioCombo_ = new QComboBox(filters);
     ratioCombo_->setObjectName(QStringLiteral("ratioCombo"));
-    ratioCombo_->addItems({QStringLiteral("übliche Bereiche (99,7 %)"),
-                           QStringLiteral("erweiterte Bereiche (99,99 %)")});
+    ratioCombo_->addItems(
+        {QStringLiteral("übliche (99,7 %)"), QStringLiteral("erweiterte (99,99 %)")});
     ratioLimits_ = new QLabel(filters);
     ratioLimits_->setObjectName(QStringLiteral("ratioLimits"));
     ratioLimits_->setWordWrap(true);
@@ -247,9 +274,11 @@ FormulaSearchWindow::FormulaSearchWindow(const PseTabelle& pse, QWidget* parent)
     auto* filterGrid = new QGridLayout(filters);
     filterGrid->addWidget(rdbeCheck_, 0, 0);
     auto* rdbeRow = new QHBoxLayout;
+    rdbeRow->addWidget(new QLabel(QStringLiteral("von"), filters));
     rdbeRow->addWidget(rdbeMinEdit_);
     rdbeRow->addWidget(new QLabel(QStringLiteral("bis"), filters));
     rdbeRow->addWidget(rdbeMaxEdit_);
+    rdbeRow->addStretch(1);
     filterGrid->addLayout(rdbeRow, 0, 1);
     filterGrid->addWidget(parityCheck_, 1, 0);
     filterGrid->addWidget(parityCombo_, 1, 1);
@@ -470,8 +499,8 @@ void FormulaSearchWindow::takeMonoisotopicPeak() {
 }
 
 void FormulaSearchWindow::showRatioLimits() {
-    ratioLimits_->setText(QString::fromUtf8(ratioCombo_->currentIndex() == 1 ? kExtendedRatioText
-                                                                             : kCommonRatioText));
+    ratioLimits_->setText(ratioCombo_->currentIndex() == 1 ? ratioText(kExtendedRatios)
+                                                           : ratioText(kCommonRatios));
 }
 
 void FormulaSearchWindow::startSearch() {
