@@ -1,0 +1,117 @@
+#pragma once
+// The isotopic fine structure of an ion: every isotopologue (every distribution of the
+// atoms over their isotopes) above a threshold, with its m/z, probability and isotope
+// composition. The isotopologues are enumerated by IsoSpec, fed only with the isotopes of
+// the element table in use (masse and haeufigkeit of pse[oz].isotope[1..isotopenzahl]), so
+// an edited PSE.DAT counts; IsoSpec's own tables are never read. Nothing of IsoSpec shows
+// in this interface.
+//
+// Numbers: IsoSpec computes masses and probabilities in double, and a pattern can have
+// millions of isotopologues, so they are kept as double (about 1e-11 u at m/z 100,000).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/elements/element_table.h"
+#include "engine/formula/extended_formula.h"
+
+namespace molarix {
+
+// m/z of atoms weighing neutralMass (atom masses, no electron correction) with charge z:
+// (neutralMass − z·mₑ)/|z|, neutralMass itself for z = 0 (mₑ = 0.000548579909 u).
+long double hiresMassToCharge(long double neutralMass, int z);
+
+enum class FineThreshold {
+    relativeIntensity,  // every isotopologue at least relativeThreshold × the most probable
+    totalProbability,   // the fewest most probable isotopologues whose probabilities
+                        // together reach totalProbability
+};
+
+struct FineStructureOptions {
+    FineThreshold threshold = FineThreshold::relativeIntensity;
+    double relativeThreshold = 1e-6;  // fraction of the most probable isotopologue, (0, 1]
+    double totalProbability = 0.999;  // fraction of 1, (0, 1)
+
+    // The work bound: enumerating more isotopologues than this stops with
+    // kFineTooManyIsotopologues (albumin at 1e-6 has about 1.5 million).
+    std::size_t maxIsotopologues = 5'000'000;
+
+    // Checked every few thousand isotopologues (from another thread, say); when it is set
+    // the calculation stops with FineStatus::cancelled.
+    const std::atomic<bool>* cancel = nullptr;
+
+    // Called every 65,536 isotopologues with the number enumerated so far (for a progress
+    // display: the total is not known in advance; maxIsotopologues bounds it). Returning
+    // false cancels, as the flag does.
+    std::function<bool(std::size_t enumerated)> progress;
+};
+
+inline constexpr const char* kFineTooManyIsotopologues =
+    "Die Feinstruktur hat zu viele Isotopologe: Schwelle erhöhen oder Formel verkleinern";
+inline constexpr const char* kFineCancelled = "Berechnung der Feinstruktur abgebrochen";
+
+// One isotopologue.
+struct FinePeak {
+    double mz = 0;                    // m/z; the neutral mass for charge 0
+    double probability = 0;           // fraction of 1 (isotope abundances normalised per element)
+    double relativeIntensity = 0;     // % of the most probable isotopologue (100 for it)
+    std::uint32_t configuration = 0;  // FineStructure's record of its isotope counts
+};
+
+// How many atoms of one isotope an isotopologue holds.
+struct IsotopeCount {
+    std::uint8_t oz = 0;
+    std::int32_t massenzahl = 0;
+    std::uint32_t count = 0;
+};
+
+enum class FineStatus { ok, invalidInput, tooManyIsotopologues, cancelled };
+
+class FineStructure {
+  public:
+    // Sorted by m/z (then by falling probability for equal m/z).
+    const std::vector<FinePeak>& peaks() const { return peaks_; }
+    int charge() const { return charge_; }
+    // Sum of the listed probabilities (how much of the whole distribution is shown).
+    double coveredProbability() const { return coveredProbability_; }
+
+    // The isotopes of peak i other than each element's most common one, in the order of the
+    // composition's entries and the table's isotopes: "13C1 15N1", "2H1", "13C2 18O1";
+    // "" for the isotopologue of the most common isotopes alone. A labelled entry is an
+    // element of one isotope and is never named. Built on demand, not while enumerating.
+    std::string isotopeText(std::size_t i) const;
+    // Every isotope count of peak i, the most common isotopes included, in the same order.
+    std::vector<IsotopeCount> isotopeCounts(std::size_t i) const;
+
+  private:
+    friend struct FineStructureBuilder;
+    std::vector<FinePeak> peaks_;
+    int charge_ = 0;
+    double coveredProbability_ = 0;
+    // One row of isotopeDim_ counts per isotopologue, the columns described by columns_.
+    std::vector<IsotopeCount> columns_;  // count unused: the column's oz and massenzahl
+    std::vector<bool> named_;            // whether a column is named in isotopeText
+    std::size_t isotopeDim_ = 0;
+    std::vector<std::uint32_t> counts_;
+};
+
+struct FineStructureResult {
+    FineStatus status = FineStatus::ok;
+    std::string message;      // German, UTF-8; empty when ok
+    FineStructure structure;  // empty unless ok
+};
+
+// The fine structure of composition (with its charge, composition.charge, as z). Every
+// count must be a whole number ≥ 0; entries with count 0 are left out. A labelled entry
+// (massenzahl ≠ 0) is an element of that one isotope, with its masse from the table.
+// Refused with a German message (status invalidInput): a count that is not whole, no atoms
+// at all, an element without isotopes of abundance > 0 in the table, a labelled isotope the
+// table does not hold. Never throws for such input.
+FineStructureResult fineStructure(const Composition& composition, const PseTabelle& pse,
+                                  const FineStructureOptions& options = {});
+
+}  // namespace molarix
