@@ -71,6 +71,8 @@ struct IsotopeCount {
 
 enum class FineStatus { ok, invalidInput, tooManyIsotopologues, cancelled };
 
+struct FineStructureResult;
+
 class FineStructure {
   public:
     // Sorted by m/z (then by falling probability for equal m/z).
@@ -88,14 +90,25 @@ class FineStructure {
     std::vector<IsotopeCount> isotopeCounts(std::size_t i) const;
 
   private:
-    friend struct FineStructureBuilder;
+    friend FineStructureResult fineStructure(const Composition&, const PseTabelle&,
+                                             const FineStructureOptions&);
+    struct Column {  // an isotope other than its element's most common one
+        std::uint8_t oz = 0;
+        std::int32_t massenzahl = 0;
+        std::string name;  // "13C"
+    };
+    struct ElementColumns {
+        IsotopeCount principal;  // count: all atoms of the element
+        std::size_t firstColumn = 0;
+        std::size_t columnCount = 0;
+        std::size_t principalPosition = 0;  // among the element's isotopes in table order
+    };
     std::vector<FinePeak> peaks_;
     int charge_ = 0;
     double coveredProbability_ = 0;
-    // One row of isotopeDim_ counts per isotopologue, the columns described by columns_.
-    std::vector<IsotopeCount> columns_;  // count unused: the column's oz and massenzahl
-    std::vector<bool> named_;            // whether a column is named in isotopeText
-    std::size_t isotopeDim_ = 0;
+    std::vector<Column> columns_;
+    std::vector<ElementColumns> elements_;
+    // columns_.size() counts per isotopologue, in the order it was enumerated.
     std::vector<std::uint32_t> counts_;
 };
 

@@ -1,0 +1,95 @@
+#include "engine/hires/pattern_match.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace molarix {
+
+MatchResult matchPeaks(std::span<const Centroid> centroids, std::span<const ObservedPeak> observed,
+                       const MatchOptions& options) {
+    MatchResult result;
+    // The observed peaks in rising m/z, for the rows and for the nearest-peak search.
+    std::vector<std::size_t> order(observed.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return observed[a].mz < observed[b].mz; });
+    double largestObserved = 0;
+    for (const ObservedPeak& p : observed) largestObserved = std::max(largestObserved, p.intensity);
+
+    result.rows.resize(observed.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const ObservedPeak& p = observed[order[r]];
+        result.rows[r].observedMz = p.mz;
+        result.rows[r].observedIntensity =
+            largestObserved > 0 ? 100 * p.intensity / largestObserved : 0;
+    }
+
+    // Each centroid's nearest observed row within the tolerance; each row keeps the nearest
+    // centroid that chose it.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> rowOfCentroid(centroids.size(), kNone);
+    std::vector<double> rowDistance(result.rows.size(), 0);
+    for (std::size_t c = 0; c < centroids.size(); ++c) {
+        const double mz = centroids[c].mz;
+        const double tolerance = options.tolerancePpm * 1e-6 * mz;
+        const auto it =
+            std::lower_bound(result.rows.begin(), result.rows.end(), mz,
+                             [](const PeakMatch& row, double m) { return row.observedMz < m; });
+        std::size_t best = kNone;
+        double bestDistance = 0;
+        for (auto candidate : {it - (it == result.rows.begin() ? 0 : 1), it}) {
+            if (candidate == result.rows.end()) continue;
+            const double d = std::abs(candidate->observedMz - mz);
+            if (d <= tolerance && (best == kNone || d < bestDistance)) {
+                best = static_cast<std::size_t>(candidate - result.rows.begin());
+                bestDistance = d;
+            }
+        }
+        if (best == kNone) continue;
+        PeakMatch& row = result.rows[best];
+        if (row.matched) {
+            if (bestDistance >= rowDistance[best]) continue;
+            rowOfCentroid[row.centroid] = kNone;
+        }
+        row.matched = true;
+        row.centroid = c;
+        rowDistance[best] = bestDistance;
+        rowOfCentroid[c] = best;
+    }
+
+    double largestCentroid = 0;
+    for (const Centroid& c : centroids) largestCentroid = std::max(largestCentroid, c.intensity);
+    for (PeakMatch& row : result.rows) {
+        if (!row.matched) continue;
+        const Centroid& c = centroids[row.centroid];
+        row.calculatedMz = c.mz;
+        row.calculatedIntensity = largestCentroid > 0 ? 100 * c.intensity / largestCentroid : 0;
+        const long double delta = static_cast<long double>(row.observedMz) - c.mz;
+        row.deltaPpm = static_cast<double>(delta / c.mz * 1e6L);
+        row.deltaMilliDalton = static_cast<double>(delta * 1000);
+        ++result.matchedCount;
+    }
+
+    // The score (pattern_match.h): a cosine of the intensities weighted by the mass error.
+    long double dot = 0, calculatedNorm = 0, observedNorm = 0;
+    for (std::size_t c = 0; c < centroids.size(); ++c) {
+        const long double ci =
+            largestCentroid > 0 ? 100 * centroids[c].intensity / largestCentroid : 0;
+        if (ci < options.scoreFloor) continue;
+        calculatedNorm += ci * ci;
+        if (rowOfCentroid[c] == kNone) continue;
+        const PeakMatch& row = result.rows[rowOfCentroid[c]];
+        const long double oi = row.observedIntensity;
+        const long double e = row.deltaPpm / options.tolerancePpm;
+        dot += std::exp(-0.5L * e * e) * ci * oi;
+        observedNorm += oi * oi;
+    }
+    if (dot > 0 && calculatedNorm > 0 && observedNorm > 0) {
+        result.score = static_cast<double>(
+            std::min(100.0L, 100 * dot / (std::sqrt(calculatedNorm) * std::sqrt(observedNorm))));
+    }
+    return result;
+}
+
+}  // namespace molarix
