@@ -143,7 +143,7 @@ void setColumnWidths(QTableView* view, const QStringList& widest) {
     for (int c = 0; c < widest.size(); ++c) {
         const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
         const int w = std::max(cells.horizontalAdvance(widest[c]), titles.horizontalAdvance(title));
-        view->setColumnWidth(c, w + 14);
+        view->setColumnWidth(c, w + 10);
     }
 }
 
@@ -270,9 +270,10 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     fineView = listView(this, "fineView", fineModel_);
     centroidView = listView(this, "centroidView", centroidModel_);
     matchView = listView(this, "matchView", matchModel_);
-    setColumnWidths(fineView, {QStringLiteral("99999.999999"), QStringLiteral("100.0000000")});
-    setColumnWidths(centroidView, {QStringLiteral("99999.999999"), QStringLiteral("100.0000000")});
-    setColumnWidths(matchView, {QStringLiteral("99999.999999"), QStringLiteral("kein Treffer"),
+    // m/z up to 9999 with six decimals; intensities down to 1e-4 % with four digits.
+    setColumnWidths(fineView, {QStringLiteral("9999.999999"), QStringLiteral("0.0001234")});
+    setColumnWidths(centroidView, {QStringLiteral("9999.999999"), QStringLiteral("0.0001234")});
+    setColumnWidths(matchView, {QStringLiteral("9999.999999"), QStringLiteral("9999.999999"),
                                 QStringLiteral("-99.99"), QStringLiteral("-99.999"),
                                 QStringLiteral("100.000"), QStringLiteral("100.000")});
     auto* fineLabel = buddyLabel(new QLabel(QStringLiteral("Fei&nstruktur"), this), fineView);
@@ -418,8 +419,15 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     patternSplit->setChildrenCollapsible(false);
     patternSplit->addWidget(fineBox);
     patternSplit->addWidget(centroidBox);
-    patternSplit->setStretchFactor(0, 3);
-    patternSplit->setStretchFactor(1, 2);
+    patternSplit->setStretchFactor(0, 1);
+    patternSplit->setStretchFactor(1, 0);
+    // The centroids' two columns and the scroll bar: the fine structure takes the rest.
+    {
+        const int centroidWidth = centroidView->columnWidth(0) + centroidView->columnWidth(1) +
+                                  centroidView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                  2 * centroidView->frameWidth() + 4;
+        centroidBox->setMinimumWidth(centroidWidth);
+    }
 
     auto* matchBox = new QWidget(this);
     auto* matchLayout = new QVBoxLayout(matchBox);
