@@ -427,7 +427,9 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
                                   centroidView->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                                   2 * centroidView->frameWidth() + 4;
         centroidBox->setMinimumWidth(centroidWidth);
+        centroidWidth_ = centroidWidth;
     }
+    patternSplit_ = patternSplit;
 
     auto* matchBox = new QWidget(this);
     auto* matchLayout = new QVBoxLayout(matchBox);
@@ -521,6 +523,16 @@ void HiresPage::watchFocus(FocusWatcher& watcher) {
 void HiresPage::setProfileWindow(ProfileWindow* window) {
     profileWindow_ = window;
     showPattern();
+}
+
+void HiresPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Once the page has its size: the centroids as wide as their columns, the fine
+    // structure with its isotopes the rest. Later the user's splitter stays where it is.
+    if (!splitPlaced_ && patternSplit_->width() > centroidWidth_) {
+        splitPlaced_ = true;
+        patternSplit_->setSizes({patternSplit_->width() - centroidWidth_, centroidWidth_});
+    }
 }
 
 bool HiresPage::computing() const {

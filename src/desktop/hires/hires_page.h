@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QTimer;
 class QThreadPool;
@@ -66,6 +67,7 @@ class HiresPage : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // The fields read into the state and everything recomputed.
@@ -109,6 +111,9 @@ class HiresPage : public QWidget {
     QPushButton* pasteButton;
     QPushButton* fileButton;
     QPushButton* saveProfileButton;
+    QSplitter* patternSplit_;
+    int centroidWidth_ = 0;
+    bool splitPlaced_ = false;
 
     LazyTableModel* fineModel_;
     LazyTableModel* centroidModel_;

@@ -299,13 +299,18 @@ void ProfileChart::setVisibleRange(MzRange range) {
 MzRange ProfileChart::wholeRange() const {
     double lo = 0, hi = 0;
     bool any = false;
-    for (const auto* list : {&profile_, &centroids_, &observed_}) {
-        for (const QPointF& p : *list) {
+    auto span = [&](const std::vector<QPointF>& list) {
+        for (const QPointF& p : list) {
             lo = any ? std::min(lo, p.x()) : p.x();
             hi = any ? std::max(hi, p.x()) : p.x();
             any = true;
         }
-    }
+    };
+    span(profile_);
+    span(centroids_);
+    // Observed peaks far from the pattern (other ions of the spectrum) would shrink it to
+    // a line: they span the plot only when there is no pattern.
+    if (!any) span(observed_);
     if (!any) return {0, 1};
     // A margin of 5 % on each side, and at least half a unit around a lone line.
     const double margin = std::max((hi - lo) * 0.05, hi == lo ? 0.5 : 0.0);

@@ -50,7 +50,8 @@ class ProfileChart : public QWidget {
     // What the plot shows of the m/z axis.
     MzRange visibleRange() const;
     void setVisibleRange(MzRange range);
-    // Everything set: the curve, the centroids and the observed peaks, with a margin.
+    // The curve and the centroids with a margin of 5 % (half a unit about a lone line); the
+    // observed peaks only when neither is set.
     MzRange wholeRange() const;
     void showWholePattern();
     // The visible range narrowed (factor < 1) or widened about the m/z at, which keeps its

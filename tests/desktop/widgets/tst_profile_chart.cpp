@@ -59,14 +59,14 @@ class ProfileChartTest : public QObject {
         const std::vector<QPointF> curve = twoPeaks();
         chart.setProfile(curve);
         chart.setCentroids({{195.0877, 100}, {196.0910, 8.65}});
-        // An observed peak beyond the curve widens the pattern.
-        chart.setObserved({{197.5, 3}});
+        // An observed peak of another ion far beyond the pattern leaves its range alone.
+        chart.setObserved({{250.1, 3}});
         QCOMPARE(chart.profile(), curve);
         QCOMPARE(chart.centroids().size(), std::size_t{2});
         const MzRange whole = chart.wholeRange();
-        const double span = 197.5 - curve.front().x();
+        const double span = curve.back().x() - curve.front().x();
         QCOMPARE(whole.from, curve.front().x() - 0.05 * span);
-        QCOMPARE(whole.to, 197.5 + 0.05 * span);
+        QCOMPARE(whole.to, curve.back().x() + 0.05 * span);
         chart.showWholePattern();
         QCOMPARE(chart.visibleRange().from, whole.from);
         QCOMPARE(chart.visibleRange().to, whole.to);
@@ -78,10 +78,15 @@ class ProfileChartTest : public QObject {
         QCOMPARE(chart.intensityAt(150.0), 0.0);
         QCOMPARE(chart.intensityAt(300.0), 0.0);
 
-        // A lone line gets half a unit on either side; no data, the range 0 to 1.
+        // Observed peaks alone span the plot; a lone line gets half a unit on either side;
+        // no data, the range 0 to 1.
         chart.clear();
         QVERIFY(chart.profile().empty() && chart.observed().empty());
         QCOMPARE(chart.wholeRange().to, 1.0);
+        chart.setObserved({{200.0, 10}, {210.0, 100}});
+        QCOMPARE(chart.wholeRange().from, 199.5);
+        QCOMPARE(chart.wholeRange().to, 210.5);
+        chart.clear();
         chart.setCentroids({{100.0, 100}});
         QCOMPARE(chart.wholeRange().from, 99.5);
         QCOMPARE(chart.wholeRange().to, 100.5);
