@@ -66,6 +66,9 @@ namespace {
 
 const QString kEmDash = QStringLiteral("–");
 
+// A pause in the typing this long (ms) lets the profile plot follow.
+constexpr int kChartPauseMs = 60;
+
 QString fixed(long double x, int decimals) {
     return QString::fromStdString(formatFixed(x, 0, decimals));
 }
@@ -143,7 +146,7 @@ void setColumnWidths(QTableView* view, const QStringList& widest) {
     for (int c = 0; c < widest.size(); ++c) {
         const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
         const int w = std::max(cells.horizontalAdvance(widest[c]), titles.horizontalAdvance(title));
-        view->setColumnWidth(c, w + 10);
+        view->setColumnWidth(c, w + 14);
     }
 }
 
@@ -209,6 +212,9 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     for (const std::string& ion : commonIons()) ionCombo->addItem(QString::fromStdString(ion));
     ionCombo->setCurrentText(QString::fromStdString(state_.ion));
     ionCombo->lineEdit()->setFont(courierFont(8));
+    // Wide enough for the longest ion of the list, "[M−H2O+H]+".
+    ionCombo->setMinimumContentsLength(11);
+    ionCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ionCombo->setToolTip(QStringLiteral(
         "Ion aus der Liste oder selbst geschrieben: [M+Na]+, [2M+H]+, [M−H2O+H]+, [M+2H]2+. "
         "Eine Ladung in der Formel (^+) gilt mit dem Ion M."));
@@ -354,7 +360,7 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     settings->addWidget(resolutionLabel);
     settings->addWidget(resolutionEdit);
     resolutionEdit->setMaximumWidth(
-        QFontMetrics(font()).horizontalAdvance(QStringLiteral("1000000000")) + 12);
+        QFontMetrics(font()).horizontalAdvance(QStringLiteral("10000000")) + 12);
     settings->addSpacing(6);
     settings->addWidget(thresholdLabel);
     settings->addWidget(thresholdEdit);
@@ -470,6 +476,11 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
                    centroidView, cancelButton, toleranceEdit, matchView, pasteButton, fileButton,
                    saveProfileButton});
 
+    chartTimer_ = new QTimer(this);
+    chartTimer_->setSingleShot(true);
+    chartTimer_->setInterval(kChartPauseMs);
+    connect(chartTimer_, &QTimer::timeout, this, &HiresPage::showChart);
+
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(100);
     connect(progressTimer_, &QTimer::timeout, this, &HiresPage::showProgress);
@@ -525,11 +536,13 @@ void HiresPage::setProfileWindow(ProfileWindow* window) {
     showPattern();
 }
 
-void HiresPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // Once the page has its size: the centroids as wide as their columns, the fine
+void HiresPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once the page is first shown: the centroids as wide as their columns, the fine
     // structure with its isotopes the rest. Later the user's splitter stays where it is.
-    if (!splitPlaced_ && patternSplit_->width() > centroidWidth_) {
+    if (splitPlaced_) return;
+    layout()->activate();
+    if (patternSplit_->width() > centroidWidth_) {
         splitPlaced_ = true;
         patternSplit_->setSizes({patternSplit_->width() - centroidWidth_, centroidWidth_});
     }
@@ -735,7 +748,7 @@ void HiresPage::clearPattern() {
     matchModel_->clear();
     scoreLabel->setText(QStringLiteral("Score ") + kEmDash);
     mostAbundantValue->setText(kEmDash);
-    if (profileWindow_) profileWindow_->chart()->clear();
+    chartTimer_->start();
 }
 
 void HiresPage::showPattern() {
@@ -799,8 +812,19 @@ void HiresPage::showPattern() {
                             : QStringLiteral("Score %1 / 100").arg(fixed(p.match.score, 1)));
     mostAbundantValue->setText(p.mostAbundantMz ? fixed(*p.mostAbundantMz, 6) : kEmDash);
 
+    // The plot follows once the typing pauses: drawing it takes longer than a keystroke
+    // should, and only the last pattern of a word typed in one go needs drawing.
+    chartTimer_->start();
+}
+
+void HiresPage::showChart() {
     if (!profileWindow_) return;
     ProfileChart* chart = profileWindow_->chart();
+    const IonPatternResult& p = state_.pattern;
+    if (!p.fine) {
+        chart->clear();
+        return;
+    }
     chart->setTitle(QString::fromStdString(state_.setup.hill));
     std::vector<QPointF> curve;
     curve.reserve(p.profile.points.size());

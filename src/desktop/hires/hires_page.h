@@ -67,7 +67,7 @@ class HiresPage : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // The fields read into the state and everything recomputed.
@@ -78,6 +78,8 @@ class HiresPage : public QWidget {
     void startPattern();
     void patternFinished(const std::shared_ptr<PatternJob>& job);
     void showPattern();
+    // The profile window's plot for the pattern shown.
+    void showChart();
     void showProgress();
     void clearPattern();
 
@@ -122,6 +124,7 @@ class HiresPage : public QWidget {
     std::unique_ptr<QThreadPool> pool_;
     std::shared_ptr<PatternJob> job_;  // the pattern under way, or the last one
     QTimer* progressTimer_;
+    QTimer* chartTimer_;
     QString patternNotice_;  // why the lists are empty: the work bound, a stop
     QString peakNotice_;     // what reading the observed peaks skipped
     // A fine structure to reuse: of this ion under this threshold.

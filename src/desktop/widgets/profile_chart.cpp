@@ -134,13 +134,14 @@ class ProfileChartView : public QChartView {
         observed = new QLineSeries;
         observed->setName(QStringLiteral("Beobachtet"));
         observed->setPen(QPen(QColor(255, 0, 0), 1.5));
-        for (QLineSeries* s : {curve, centroids, observed}) c->addSeries(s);
+        // The curve last, over the sticks: where the sticks run along the axis between
+        // their peaks, the curve hides them.
+        for (QLineSeries* s : {observed, centroids, curve}) c->addSeries(s);
 
         x = new QValueAxis;
         x->setTitleText(QStringLiteral("m/z"));
         x->setTickType(QValueAxis::TicksDynamic);
         x->setTickAnchor(0);
-        x->setMinorTickCount(4);
         y = new QValueAxis;
         y->setTitleText(QStringLiteral("rel. Intensität (%)"));
         y->setRange(0, 105);
@@ -293,6 +294,9 @@ MzRange ProfileChart::visibleRange() const {
 
 void ProfileChart::setVisibleRange(MzRange range) {
     if (!(range.to > range.from)) return;
+    // The ticks' step for the new range first: the old one over a range a thousand times
+    // wider would make a thousand times the ticks and labels, if only for a moment.
+    view_->x->setTickInterval(niceStep(range.to - range.from, 5));
     view_->x->setRange(range.from, range.to);
 }
 
@@ -332,6 +336,19 @@ void ProfileChart::updateAxes() {
     const double step = niceStep(r.to - r.from, 5);
     view_->x->setTickInterval(step);
     view_->x->setLabelFormat(QStringLiteral("%.%1f").arg(decimalsFor(step)));
+    // The intensity axis reaches just above the highest point in view, so that a small
+    // peak zoomed into fills the plot.
+    double top = 0;
+    for (const auto* list : {&profile_, &centroids_, &observed_}) {
+        for (const QPointF& p : *list) {
+            if (p.x() >= r.from && p.x() <= r.to) top = std::max(top, p.y());
+        }
+    }
+    if (!(top > 0) || top > 100) top = 100;
+    const double yStep = niceStep(top, 5);
+    view_->y->setRange(0, top * 1.05);
+    view_->y->setTickInterval(yStep);
+    view_->y->setLabelFormat(QStringLiteral("%.%1f").arg(decimalsFor(yStep)));
 }
 
 double ProfileChart::intensityAt(double mz) const {

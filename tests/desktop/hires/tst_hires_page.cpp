@@ -200,7 +200,8 @@ class HiresPageTest : public QObject {
         // The profile window came with the page and shows the ion's profile.
         QVERIFY(s.windows->profile->isVisible());
         const ProfileChart* chart = s.windows->profile->chart();
-        QVERIFY(!chart->profile().empty());
+        // It follows once the typing pauses.
+        QTRY_VERIFY(!chart->profile().empty());
         QCOMPARE(chart->centroids().size(), static_cast<std::size_t>(v.rows(v.centroidView)));
         // The whole pattern from the monoisotopic peak on.
         QVERIFY(chart->visibleRange().from < static_cast<double>(mz));
@@ -343,7 +344,7 @@ class HiresPageTest : public QObject {
         const double full = score();
         QVERIFY2(full > 90 && full <= 100, qPrintable(v.scoreLabel->text()));
         // The observed peaks go to the profile window in the second colour.
-        QCOMPARE(s.windows->profile->chart()->observed().size(), std::size_t{3});
+        QTRY_COMPARE(s.windows->profile->chart()->observed().size(), std::size_t{3});
 
         // Without the 13C peak the pattern fits worse (a little: the cosine weighs the
         // missing 8.7 % against the whole pattern).
