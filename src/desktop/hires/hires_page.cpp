@@ -73,12 +73,23 @@ QString fixed(long double x, int decimals) {
     return QString::fromStdString(formatFixed(x, 0, decimals));
 }
 
-// "100.000", "8.653", "0.07610", "0.0001230": at least three decimals and four significant
-// digits, so the smallest lines of a fine structure do not read as 0.
+// "100.000", "8.653", "0.07619", "0.001234", "1.234e-5": at least three decimals and four
+// significant digits, below 0.001 with an exponent, so the smallest lines of a fine
+// structure neither read as 0 nor run out of their column.
 QString intensityText(double percent) {
+    if (percent > 0 && percent < 0.001) {
+        int exponent = static_cast<int>(std::floor(std::log10(percent)));
+        double mantissa = percent / std::pow(10.0, exponent);
+        // 9.9996e-5 rounds up to the next power of ten.
+        if (fixed(mantissa, 3) == QLatin1String("10.000")) {
+            mantissa /= 10;
+            ++exponent;
+        }
+        return fixed(mantissa, 3) + QStringLiteral("e") + QString::number(exponent);
+    }
     int decimals = 3;
     if (percent > 0 && percent < 1) {
-        decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(percent))), 3, 14);
+        decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(percent))), 3, 6);
     }
     return fixed(percent, decimals);
 }
@@ -276,10 +287,10 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     fineView = listView(this, "fineView", fineModel_);
     centroidView = listView(this, "centroidView", centroidModel_);
     matchView = listView(this, "matchView", matchModel_);
-    // m/z up to 9999 with six decimals; intensities down to 1e-4 % with four digits.
-    setColumnWidths(fineView, {QStringLiteral("9999.999999"), QStringLiteral("0.0001234")});
-    setColumnWidths(centroidView, {QStringLiteral("9999.999999"), QStringLiteral("0.0001234")});
-    setColumnWidths(matchView, {QStringLiteral("9999.999999"), QStringLiteral("9999.999999"),
+    // m/z up to 99999 with six decimals; intensities with four digits.
+    setColumnWidths(fineView, {QStringLiteral("99999.999999"), QStringLiteral("0.0001234")});
+    setColumnWidths(centroidView, {QStringLiteral("99999.999999"), QStringLiteral("0.0001234")});
+    setColumnWidths(matchView, {QStringLiteral("99999.999999"), QStringLiteral("99999.999999"),
                                 QStringLiteral("-99.99"), QStringLiteral("-99.999"),
                                 QStringLiteral("100.000"), QStringLiteral("100.000")});
     auto* fineLabel = buddyLabel(new QLabel(QStringLiteral("Fei&nstruktur"), this), fineView);
