@@ -863,11 +863,14 @@ void HiresPage::takeObservedPeaks(const QByteArray& text, const QString& source)
             lines << QString::number(list.skippedLineNumbers[i]);
         }
         if (list.skippedLines > 5) lines << QStringLiteral("…");
-        peakNotice_ = QStringLiteral("%1 Peaks aus %2, %3 Zeilen ohne Peak übersprungen (%4)")
-                          .arg(list.peaks.size())
-                          .arg(source)
-                          .arg(list.skippedLines)
-                          .arg(lines.join(QStringLiteral(", ")));
+        peakNotice_ =
+            (list.skippedLines == 1
+                 ? QStringLiteral("%1 Peaks aus %2, %3 Zeile ohne Peak übersprungen (%4)")
+                 : QStringLiteral("%1 Peaks aus %2, %3 Zeilen ohne Peak übersprungen (%4)"))
+                .arg(list.peaks.size())
+                .arg(source)
+                .arg(list.skippedLines)
+                .arg(lines.join(QStringLiteral(", ")));
     }
     recalculate();
 }
