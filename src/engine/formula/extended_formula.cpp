@@ -67,7 +67,9 @@ class Parser {
     int charge_ = 0;
     FormulaError error_;
 
+    // index is 0-based; past the end (a label cut short: "[13") it names the last character.
     bool fail(std::size_t index, std::string message) {
+        if (index >= text_.size()) index = text_.empty() ? 0 : text_.size() - 1;
         error_.position = index + 1;
         error_.message = std::move(message);
         return false;

@@ -127,6 +127,7 @@ TEST(ExtendedFormula, SaysWhatIsWrongAndWhere) {
         {"[14C]O2", "error 1: Das Isotop 14C steht nicht in der Elementtabelle"},
         {"T2O", "error 1: Das Isotop 3H steht nicht in der Elementtabelle"},
         {"[13Xy]", "error 4: Das Symbol „Xy“ steht nicht in der Elementtabelle"},
+        {"C[13", "error 4: Nach der Massenzahl fehlt ein Elementsymbol"},
         {"Na+Cl", "error 3: Die Ladung steht am Ende der Formel"},
         {"Fe^3+(CN)6", "error 3: Die Ladung steht am Ende der Formel"},
         {"[Fe(CN)6^4-]", "error 9: Die Ladung steht am Ende der Formel"},
