@@ -12,6 +12,7 @@
 #include "desktop/elements/picker_window.h"
 #include "desktop/formula/molecule_page.h"
 #include "desktop/generator/fragment_page.h"
+#include "desktop/hires/hires_page.h"
 #include "desktop/isotopes/comparison_page.h"
 #include "desktop/isotopes/comparison_plot_window.h"
 #include "desktop/program_states.h"
@@ -47,11 +48,14 @@ MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
     comparisonPage_ = new ComparisonPage(pse, states.spektrum, *exchange_);
     reactionPage_ = new ReactionPage(pse, states.reaktion, *exchange_);
     fragmentPage_ = new FragmentPage(pse, states.generator, *exchange_);
+    hiresPage_ = new HiresPage(pse, states.hires);
     PageControl1->addTab(elementPage_, QStringLiteral("&PSE"));
     PageControl1->addTab(moleculePage_, QStringLiteral("&Molekel"));
     PageControl1->addTab(comparisonPage_, QStringLiteral("&Vergleich"));
     PageControl1->addTab(reactionPage_, QStringLiteral("&Reaktion"));
     PageControl1->addTab(fragmentPage_, QStringLiteral("&Fragment"));
+    // U: the H of its first letter labels "&Hinzufügen" on "&Vergleich".
+    PageControl1->addTab(hiresPage_, QStringLiteral("Hocha&uflösung"));
     PageControl1->setCurrentWidget(comparisonPage_);
     // Alt+letter: the current page's own controls before the tabs.
     new PageMnemonics(PageControl1);
@@ -75,6 +79,7 @@ MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
     comparisonPage_->watchFocus(*focus_);
     reactionPage_->watchFocus(*focus_);
     fragmentPage_->watchFocus(*focus_);
+    hiresPage_->watchFocus(*focus_);
 
     try {
         FormCreate();
@@ -92,6 +97,7 @@ void MainWindow::setCompanions(const CompanionWindows& windows) {
     moleculePage_->setMissingDataWindow(windows.missingData);
     comparisonPage_->setWindows(windows.plot, windows.missingData);
     reactionPage_->setPlanner(windows.planner);
+    hiresPage_->setProfileWindow(windows.profile);
     // The picker's buttons search on the element page.
     if (windows.picker) {
         connect(windows.picker, &PickerWindow::symbolChosen, elementPage_,

@@ -5,6 +5,7 @@
 // read-only to every page but the element page and the windows that edit it. A test builds
 // a page on states of its own.
 
+#include "desktop/hires/hires_state.h"
 #include "engine/elements/element_table.h"
 #include "engine/generator/candidate_search.h"
 #include "engine/isotopes/spectrum_alignment.h"
@@ -17,6 +18,7 @@ struct ProgramStates {
     SpectrumState spektrum;    // "&Vergleich": the observed spectrum and its alignment
     ReactionState reaktion;    // "&Reaktion" and the planner window: the batch
     GeneratorState generator;  // "&Fragment": the search's elements, ranges and target
+    HiresState hires;          // "Hocha&uflösung": ion, fine structure, observed peaks
 };
 
 }  // namespace molarix

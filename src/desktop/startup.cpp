@@ -17,9 +17,10 @@ std::unique_ptr<AllWindows> createWindows() {
     w->about = std::make_unique<AboutWindow>();
     w->plot = std::make_unique<ComparisonPlotWindow>(states.spektrum);
     w->planner = std::make_unique<PlannerWindow>(states.reaktion);
+    w->profile = std::make_unique<ProfileWindow>();
     w->mainWindow->setCompanions({w->picker.get(), w->dataError.get(), w->missingData.get(),
                                   w->atomicNumber.get(), w->about.get(), w->plot.get(),
-                                  w->planner.get()});
+                                  w->planner.get(), w->profile.get()});
     // "Eingabe Ordnungszahl" writes the symbol into the element table.
     w->atomicNumber->setTable(&states.elemente.pse);
     // Every list and grid copies what it shows; the pages that head a grid otherwise than
@@ -29,7 +30,8 @@ std::unique_ptr<AllWindows> createWindows() {
     // Each window keeps its place where that lies inside the screen, and moves in otherwise.
     for (QWidget* window : std::initializer_list<QWidget*>{
              w->mainWindow.get(), w->picker.get(), w->dataError.get(), w->missingData.get(),
-             w->atomicNumber.get(), w->about.get(), w->plot.get(), w->planner.get()}) {
+             w->atomicNumber.get(), w->about.get(), w->plot.get(), w->planner.get(),
+             w->profile.get()}) {
         keepInsideScreen(window);
     }
     return w;

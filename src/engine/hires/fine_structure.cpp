@@ -157,9 +157,12 @@ bool byMz(const FinePeak& a, const FinePeak& b) {
     return a.configuration < b.configuration;
 }
 
-// Sorts by m/z in linear time for spread-out masses: one bucket per peak over the m/z
-// range, then each bucket on its own (a million peaks in a fraction of std::sort's time).
-void sortByMz(std::vector<FinePeak>& peaks) {
+// Sorts by m/z in linear time: a radix sort on the m/z scaled to 24 bits over the range
+// (three passes of 8 bits, each reading the lines in order and writing them to 256 runs),
+// then the few lines that share a scaled value are put in their exact order.
+// The lines move whole, in order, from one array to the other: sorting keys alone and
+// gathering the lines after would jump about in tens of megabytes.
+void sortByMz(std::vector<FinePeak>& peaks, std::vector<FinePeak>& spare) {
     const std::size_t n = peaks.size();
     if (n < 256) {
         std::sort(peaks.begin(), peaks.end(), byMz);
@@ -174,65 +177,108 @@ void sortByMz(std::vector<FinePeak>& peaks) {
         std::sort(peaks.begin(), peaks.end(), byMz);
         return;
     }
-    const double scale = static_cast<double>(n) / span;
-    std::vector<std::uint32_t> bucket(n);
-    std::vector<std::size_t> start(n + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto b =
-            std::min<std::size_t>(n - 1, static_cast<std::size_t>((peaks[i].mz - lo) * scale));
-        bucket[i] = static_cast<std::uint32_t>(b);
-        ++start[b + 1];
+    constexpr std::uint32_t kTop = (1u << 24) - 1;
+    const double scale = kTop / span;
+    const auto key = [&](const FinePeak& p) {
+        return std::min(kTop, static_cast<std::uint32_t>((p.mz - lo) * scale));
+    };
+    std::size_t counts[3][257] = {};
+    for (const FinePeak& p : peaks) {
+        const std::uint32_t k = key(p);
+        ++counts[0][(k & 0xFF) + 1];
+        ++counts[1][((k >> 8) & 0xFF) + 1];
+        ++counts[2][(k >> 16) + 1];
     }
-    for (std::size_t b = 0; b < n; ++b) start[b + 1] += start[b];
-    std::vector<FinePeak> sorted(n);
-    {
-        std::vector<std::size_t> next(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < n; ++i) sorted[next[bucket[i]]++] = peaks[i];
-    }
-    for (std::size_t b = 0; b < n; ++b) {
-        if (start[b + 1] - start[b] > 1) {
-            std::sort(sorted.begin() + start[b], sorted.begin() + start[b + 1], byMz);
+    spare.resize(n);
+    FinePeak* from = peaks.data();
+    FinePeak* to = spare.data();
+    for (int pass = 0; pass < 3; ++pass) {
+        std::size_t* next = counts[pass];
+        for (int d = 0; d < 256; ++d) next[d + 1] += next[d];
+        const int shift = 8 * pass;
+        for (std::size_t i = 0; i < n; ++i) {
+            to[next[(key(from[i]) >> shift) & 0xFF]++] = from[i];
         }
+        std::swap(from, to);
     }
-    peaks.swap(sorted);
+    peaks.swap(spare);  // three passes: the lines are in the spare array
+    // Lines that share a scaled value, in their exact order.
+    for (std::size_t i = 0; i < n;) {
+        const std::uint32_t k = key(peaks[i]);
+        std::size_t j = i + 1;
+        while (j < n && key(peaks[j]) == k) ++j;
+        if (j - i > 1) std::sort(peaks.begin() + i, peaks.begin() + j, byMz);
+        i = j;
+    }
 }
 
-// Walks a generator's isotopologues into the structure, checking the bound, the cancel
-// flag and the progress callback. Returns the status the walk ended with.
-template <typename Next, typename Generator>
-FineStatus collect(Generator& generator, Next next, const FineStructureOptions& options,
-                   const std::vector<int>& copyFrom, int allDim, std::vector<FinePeak>& peaks,
-                   std::vector<std::uint32_t>& counts) {
-    std::vector<int> signature(static_cast<std::size_t>(allDim));
-    const std::size_t dim = copyFrom.size();
-    while (next()) {
-        const std::size_t n = peaks.size();
-        if (n >= options.maxIsotopologues) return FineStatus::tooManyIsotopologues;
+// What a walk over the isotopologues checks every few thousand: the bound, the cancel flag
+// and the progress callback.
+struct WalkChecks {
+    const FineStructureOptions& options;
+    FineStatus status = FineStatus::ok;
+    bool reportProgress = true;  // off for the second walk over what was counted
+
+    // Whether the walk may take isotopologue number n (0-based).
+    bool allows(std::size_t n) {
+        if (n >= options.maxIsotopologues) {
+            status = FineStatus::tooManyIsotopologues;
+            return false;
+        }
         if (n % kCheckEvery == 0 && n > 0) {
             if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
-                return FineStatus::cancelled;
+                status = FineStatus::cancelled;
+                return false;
             }
-            if (n % kProgressEvery == 0 && options.progress && !options.progress(n)) {
-                return FineStatus::cancelled;
-            }
-        }
-        peaks.push_back({generator.mass(), generator.prob(), 0, static_cast<std::uint32_t>(n)});
-        if (dim > 0) {
-            generator.get_conf_signature(signature.data());
-            const std::size_t base = counts.size();
-            counts.resize(base + dim);
-            for (std::size_t c = 0; c < dim; ++c) {
-                counts[base + c] = static_cast<std::uint32_t>(signature[copyFrom[c]]);
+            if (reportProgress && n % kProgressEvery == 0 && options.progress &&
+                !options.progress(n)) {
+                status = FineStatus::cancelled;
+                return false;
             }
         }
+        return true;
     }
-    return FineStatus::ok;
+};
+
+// Stores the generator's current isotopologue as number n.
+template <typename Generator, typename Count>
+void store(const Generator& generator, std::size_t n, const std::vector<int>& copyFrom,
+           std::vector<int>& signature, std::vector<FinePeak>& peaks, std::vector<Count>& counts) {
+    peaks.push_back({generator.mass(), generator.prob(), 0, static_cast<std::uint32_t>(n)});
+    const std::size_t dim = copyFrom.size();
+    if (dim == 0) return;
+    generator.get_conf_signature(signature.data());
+    for (std::size_t c = 0; c < dim; ++c) {
+        counts.push_back(static_cast<Count>(signature[static_cast<std::size_t>(copyFrom[c])]));
+    }
+}
+
+// Stores the count isotopologues a walk has counted, into arrays of their size.
+template <typename Count>
+void storeCounted(IsoSpec::IsoThresholdGenerator& generator, std::size_t count,
+                  const std::vector<int>& copyFrom, std::vector<int>& signature, WalkChecks& checks,
+                  std::vector<FinePeak>& peaks, std::vector<Count>& counts) {
+    const std::size_t dim = copyFrom.size();
+    peaks.resize(count);
+    counts.resize(count * dim);
+    FinePeak* out = peaks.data();
+    Count* row = counts.data();
+    const int* from = copyFrom.data();
+    int* sig = signature.data();
+    for (std::size_t n = 0; n < count && generator.advanceToNextConfiguration(); ++n) {
+        if (!checks.allows(n)) return;
+        out[n] = {generator.mass(), generator.prob(), 0, static_cast<std::uint32_t>(n)};
+        if (dim == 0) continue;
+        generator.get_conf_signature(sig);
+        for (std::size_t c = 0; c < dim; ++c) row[c] = static_cast<Count>(sig[from[c]]);
+        row += dim;
+    }
 }
 
 }  // namespace
 
 FineStructureResult fineStructure(const Composition& composition, const PseTabelle& pse,
-                                  const FineStructureOptions& options) {
+                                  const FineStructureOptions& options, FineStructure recycled) {
     const bool byTotal = options.threshold == FineThreshold::totalProbability;
     if (byTotal ? !(options.totalProbability > 0 && options.totalProbability < 1)
                 : !(options.relativeThreshold > 0 && options.relativeThreshold <= 1)) {
@@ -256,6 +302,14 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
 
     FineStructureResult result;
     FineStructure& s = result.structure;
+    // The buffers of the recycled structure, emptied, with their capacity.
+    s.peaks_ = std::move(recycled.peaks_);
+    s.counts16_ = std::move(recycled.counts16_);
+    s.counts32_ = std::move(recycled.counts32_);
+    std::vector<FinePeak> spare = std::move(recycled.spare_);
+    // Not emptied here: the counted walk resizes them and overwrites every element, and
+    // emptying first would have the resize write every element twice.
+
     // The columns of the isotope counts, and where each is in IsoSpec's signature (the
     // isotopes of every element in the order they were given).
     std::vector<int> copyFrom;
@@ -275,7 +329,9 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
         ec.columnCount = s.columns_.size() - ec.firstColumn;
         signaturePosition += static_cast<int>(e.massenzahlen.size());
         s.elements_.push_back(ec);
+        if (e.count > 65535) s.wideCounts_ = true;
     }
+    std::vector<int> signature(static_cast<std::size_t>(signaturePosition));
 
     std::vector<int> isotopeNumbers, atomCounts;
     std::vector<const double*> masses, probabilities;
@@ -286,44 +342,78 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
         probabilities.push_back(e.probabilities.data());
     }
 
-    FineStatus status = FineStatus::ok;
+    WalkChecks checks{options};
     try {
         IsoSpec::Iso iso(static_cast<int>(elements.size()), isotopeNumbers.data(),
                          atomCounts.data(), masses.data(), probabilities.data());
+        const auto storeAll = [&](auto& generator, auto next, std::size_t expected) {
+            s.peaks_.clear();
+            s.counts16_.clear();
+            s.counts32_.clear();
+            const std::size_t dim = copyFrom.size();
+            if (s.wideCounts_) {
+                s.counts32_.reserve(expected * dim);
+            } else {
+                s.counts16_.reserve(expected * dim);
+            }
+            s.peaks_.reserve(expected);
+            for (std::size_t n = 0; next(); ++n) {
+                if (!checks.allows(n)) return;
+                if (s.wideCounts_) {
+                    store(generator, n, copyFrom, signature, s.peaks_, s.counts32_);
+                } else {
+                    store(generator, n, copyFrom, signature, s.peaks_, s.counts16_);
+                }
+            }
+        };
         if (byTotal) {
             IsoSpec::IsoLayeredGenerator generator(std::move(iso));
             double total = 0;
-            bool layerDone = false;
-            auto next = [&] {
-                // Whole layers only: a layer holds the isotopologues between two probability
-                // levels, so after the last layer the most probable ones can be chosen.
-                while (true) {
-                    if (!layerDone && generator.advanceToNextConfigurationWithinLayer()) {
+            bool done = false;
+            // Whole layers only: a layer holds the isotopologues between two probability
+            // levels, so after the last one the most probable can be chosen.
+            const auto next = [&] {
+                while (!done) {
+                    if (generator.advanceToNextConfigurationWithinLayer()) {
                         total += generator.prob();
                         return true;
                     }
                     if (total >= options.totalProbability || !generator.nextLayer(-2.0)) {
-                        layerDone = true;
-                        return false;
+                        done = true;
                     }
                 }
+                return false;
             };
-            status =
-                collect(generator, next, options, copyFrom, signaturePosition, s.peaks_, s.counts_);
+            storeAll(generator, next, 0);
         } else {
+            // Counted first, then stored into memory of the exact size: growing arrays of
+            // millions of lines would copy them and touch twice the memory.
             IsoSpec::IsoThresholdGenerator generator(std::move(iso), options.relativeThreshold,
                                                      false);
-            status = collect(
-                generator, [&] { return generator.advanceToNextConfiguration(); }, options,
-                copyFrom, signaturePosition, s.peaks_, s.counts_);
+            std::size_t count = 0;
+            while (generator.advanceToNextConfiguration()) {
+                if (!checks.allows(count)) break;
+                ++count;
+            }
+            if (checks.status == FineStatus::ok) {
+                generator.reset();
+                checks.reportProgress = false;
+                if (s.wideCounts_) {
+                    storeCounted(generator, count, copyFrom, signature, checks, s.peaks_,
+                                 s.counts32_);
+                } else {
+                    storeCounted(generator, count, copyFrom, signature, checks, s.peaks_,
+                                 s.counts16_);
+                }
+            }
         }
     } catch (const std::bad_alloc&) {
-        status = FineStatus::tooManyIsotopologues;
+        checks.status = FineStatus::tooManyIsotopologues;
     }
-    if (status == FineStatus::tooManyIsotopologues) {
-        return refused(status, kFineTooManyIsotopologues);
+    if (checks.status == FineStatus::tooManyIsotopologues) {
+        return refused(checks.status, kFineTooManyIsotopologues);
     }
-    if (status == FineStatus::cancelled) return refused(status, kFineCancelled);
+    if (checks.status == FineStatus::cancelled) return refused(checks.status, kFineCancelled);
 
     std::vector<FinePeak>& peaks = s.peaks_;
     if (byTotal) {
@@ -346,11 +436,13 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
         covered += p.probability;
     }
     const int z = composition.charge;
+    const double percent = 100 / maxProbability;  // a float result needs no exact quotient
     for (FinePeak& p : peaks) {
-        p.mz = static_cast<double>(hiresMassToCharge(p.mz, z));
-        p.relativeIntensity = 100 * p.probability / maxProbability;
+        if (z != 0) p.mz = static_cast<double>(hiresMassToCharge(p.mz, z));
+        p.relativeIntensity = static_cast<float>(p.probability * percent);
     }
-    sortByMz(peaks);
+    sortByMz(peaks, spare);
+    s.spare_ = std::move(spare);
     s.charge_ = z;
     s.coveredProbability_ = covered;
     return result;
@@ -358,30 +450,31 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
 
 std::string FineStructure::isotopeText(std::size_t i) const {
     std::string text;
-    const std::size_t dim = columns_.size();
-    const std::uint32_t* row = counts_.data() + peaks_[i].configuration * dim;
-    for (std::size_t c = 0; c < dim; ++c) {
-        if (row[c] == 0) continue;
+    const std::size_t configuration = peaks_[i].configuration;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const std::uint32_t count = countAt(configuration, c);
+        if (count == 0) continue;
         if (!text.empty()) text += ' ';
         text += columns_[c].name;
-        text += std::to_string(row[c]);
+        text += std::to_string(count);
     }
     return text;
 }
 
 std::vector<IsotopeCount> FineStructure::isotopeCounts(std::size_t i) const {
     std::vector<IsotopeCount> result;
-    const std::uint32_t* row = counts_.data() + peaks_[i].configuration * columns_.size();
+    const std::size_t configuration = peaks_[i].configuration;
     for (const ElementColumns& e : elements_) {
         IsotopeCount principal = e.principal;
         for (std::size_t c = e.firstColumn; c < e.firstColumn + e.columnCount; ++c) {
-            principal.count -= row[c];
+            principal.count -= countAt(configuration, c);
         }
         for (std::size_t k = 0; k <= e.columnCount; ++k) {
             if (k == e.principalPosition) result.push_back(principal);
             if (k < e.columnCount) {
                 const std::size_t c = e.firstColumn + k;
-                result.push_back({columns_[c].oz, columns_[c].massenzahl, row[c]});
+                result.push_back(
+                    {columns_[c].oz, columns_[c].massenzahl, countAt(configuration, c)});
             }
         }
     }

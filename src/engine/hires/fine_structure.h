@@ -37,15 +37,19 @@ struct FineStructureOptions {
     double totalProbability = 0.999;  // fraction of 1, (0, 1)
 
     // The work bound: enumerating more isotopologues than this stops with
-    // kFineTooManyIsotopologues (albumin at 1e-6 has about 1.5 million).
+    // kFineTooManyIsotopologues (albumin at 1e-6 has about 1.5 million). An element whose
+    // atoms alone would have more than four times as many (estimated from the normal
+    // approximation of their distribution: S2000000, say) is refused before the enumeration,
+    // since IsoSpec computes each element's isotopologues in one go that nothing interrupts.
     std::size_t maxIsotopologues = 5'000'000;
 
-    // Checked every few thousand isotopologues (from another thread, say); when it is set
-    // the calculation stops with FineStatus::cancelled.
+    // Checked every 4,096 isotopologues (set from another thread, say); when it is set the
+    // calculation stops with FineStatus::cancelled.
     const std::atomic<bool>* cancel = nullptr;
 
-    // Called every 65,536 isotopologues with the number enumerated so far (for a progress
-    // display: the total is not known in advance; maxIsotopologues bounds it). Returning
+    // Called every 65,536 isotopologues with the number enumerated so far, while they are
+    // counted (for a progress display: the total is not known in advance, maxIsotopologues
+    // bounds it; storing the counted ones afterwards takes about as long again). Returning
     // false cancels, as the flag does.
     std::function<bool(std::size_t enumerated)> progress;
 };
@@ -56,9 +60,11 @@ inline constexpr const char* kFineCancelled = "Berechnung der Feinstruktur abgeb
 
 // One isotopologue.
 struct FinePeak {
-    double mz = 0;                    // m/z; the neutral mass for charge 0
-    double probability = 0;           // fraction of 1 (isotope abundances normalised per element)
-    double relativeIntensity = 0;     // % of the most probable isotopologue (100 for it)
+    double mz = 0;           // m/z; the neutral mass for charge 0
+    double probability = 0;  // fraction of 1 (isotope abundances normalised per element)
+    // % of the most probable isotopologue (100 for it); float keeps a line at 24 bytes, which
+    // counts for the millions of lines of a protein, and 7 digits suffice for a percentage.
+    float relativeIntensity = 0;
     std::uint32_t configuration = 0;  // FineStructure's record of its isotope counts
 };
 
@@ -91,7 +97,11 @@ class FineStructure {
 
   private:
     friend FineStructureResult fineStructure(const Composition&, const PseTabelle&,
-                                             const FineStructureOptions&);
+                                             const FineStructureOptions&, FineStructure);
+    std::uint32_t countAt(std::size_t configuration, std::size_t column) const {
+        const std::size_t k = configuration * columns_.size() + column;
+        return wideCounts_ ? counts32_[k] : counts16_[k];
+    }
     struct Column {  // an isotope other than its element's most common one
         std::uint8_t oz = 0;
         std::int32_t massenzahl = 0;
@@ -108,8 +118,12 @@ class FineStructure {
     double coveredProbability_ = 0;
     std::vector<Column> columns_;
     std::vector<ElementColumns> elements_;
-    // columns_.size() counts per isotopologue, in the order it was enumerated.
-    std::vector<std::uint32_t> counts_;
+    // columns_.size() counts per isotopologue, in the order it was enumerated: 16 bits each
+    // unless an element has more than 65,535 atoms.
+    bool wideCounts_ = false;
+    std::vector<std::uint16_t> counts16_;
+    std::vector<std::uint32_t> counts32_;
+    std::vector<FinePeak> spare_;  // the sort's second array, kept for the next run
 };
 
 struct FineStructureResult {
@@ -124,7 +138,17 @@ struct FineStructureResult {
 // Refused with a German message (status invalidInput): a count that is not whole, no atoms
 // at all, an element without isotopes of abundance > 0 in the table, a labelled isotope the
 // table does not hold. Never throws for such input.
+//
+// It may run on a worker thread while the table stays unchanged, but one at a time: IsoSpec
+// fills a table of log-factorials shared by the whole program as it goes, so a new run
+// starts only when the previous one has ended (cancel it and wait for it).
+//
+// recycled: a structure no longer needed (the page's previous result, moved in), whose
+// memory is reused. A protein's fine structure takes tens of megabytes, and memory taken
+// fresh from the system costs more than the calculation; handing the last result back at
+// every keystroke keeps that cost away.
 FineStructureResult fineStructure(const Composition& composition, const PseTabelle& pse,
-                                  const FineStructureOptions& options = {});
+                                  const FineStructureOptions& options = {},
+                                  FineStructure recycled = {});
 
 }  // namespace molarix

@@ -32,7 +32,7 @@ MatchResult matchPeaks(std::span<const Centroid> centroids, std::span<const Obse
     std::vector<double> rowDistance(result.rows.size(), 0);
     for (std::size_t c = 0; c < centroids.size(); ++c) {
         const double mz = centroids[c].mz;
-        const double tolerance = options.tolerancePpm * 1e-6 * mz;
+        const double tolerance = std::max(0.0, options.tolerancePpm) * 1e-6 * std::abs(mz);
         const auto it =
             std::lower_bound(result.rows.begin(), result.rows.end(), mz,
                              [](const PeakMatch& row, double m) { return row.observedMz < m; });
@@ -81,7 +81,8 @@ MatchResult matchPeaks(std::span<const Centroid> centroids, std::span<const Obse
         if (rowOfCentroid[c] == kNone) continue;
         const PeakMatch& row = result.rows[rowOfCentroid[c]];
         const long double oi = row.observedIntensity;
-        const long double e = row.deltaPpm / options.tolerancePpm;
+        // A tolerance of 0 takes exact matches only, at full weight.
+        const long double e = options.tolerancePpm > 0 ? row.deltaPpm / options.tolerancePpm : 0.0L;
         dot += std::exp(-0.5L * e * e) * ci * oi;
         observedNorm += oi * oi;
     }

@@ -27,7 +27,7 @@
 namespace molarix {
 
 struct MatchOptions {
-    double tolerancePpm = 5;  // > 0
+    double tolerancePpm = 5;  // ≥ 0; 0 takes exact matches only
     double scoreFloor = 0.1;  // % of the largest centroid: smaller centroids leave the score
 };
 

@@ -17,9 +17,15 @@ struct Line {
     double fwhm;
 };
 
-// The lines in m/z order with the close ones combined (see profile.h).
+// The lines in m/z order with the close ones combined (see profile.h), as high as their
+// probability relative to the largest (the curve is normalised anyway, and so no sum can
+// overflow whatever scale the lines come in).
 std::vector<Line> combinedLines(std::span<const FinePeak> lines, const Resolution& resolution) {
     std::vector<Line> result;
+    double largest = 0;
+    for (const FinePeak& l : lines) largest = std::max(largest, l.probability);
+    if (!(largest > 0)) return result;
+    const long double scale = 1.0L / largest;
     std::size_t i = 0;
     while (i < lines.size()) {
         const double limit = lines[i].mz + resolution.fwhmAt(lines[i].mz) * kCombineFraction;
@@ -27,8 +33,9 @@ std::vector<Line> combinedLines(std::span<const FinePeak> lines, const Resolutio
         long double weightedMz = 0;
         std::size_t j = i;
         for (; j < lines.size() && (j == i || lines[j].mz < limit); ++j) {
-            weight += lines[j].probability;
-            weightedMz += static_cast<long double>(lines[j].probability) * lines[j].mz;
+            const long double p = lines[j].probability * scale;
+            weight += p;
+            weightedMz += p * lines[j].mz;
         }
         if (weight > 0) {
             const double mz = static_cast<double>(weightedMz / weight);
@@ -63,7 +70,8 @@ Profile profile(std::span<const FinePeak> fineLines, const Resolution& resolutio
         smallestFwhm = std::min(smallestFwhm, l.fwhm);
         widestFwhm = std::max(widestFwhm, l.fwhm);
     }
-    const double margin = options.marginFwhm;
+    if (!(smallestFwhm > 0) || !std::isfinite(widestFwhm)) return result;
+    const double margin = std::max(0.0, options.marginFwhm);
 
     // The segments: each line's range ±margin FWHM, overlapping ranges joined.
     struct Range {

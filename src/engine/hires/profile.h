@@ -6,9 +6,13 @@
 // Sampling: only near lines. Every line contributes a range of ±marginFwhm widths around
 // it; overlapping ranges join into one segment, and each segment is sampled at an even step
 // of (smallest FWHM in the pattern)/pointsPerFwhm, widened when the segments together would
-// need more than maxPoints. Between segments the curve is 0 (at a segment's ends it is below
-// 1e-9 % of the maximum for the default margin), so a wide m/z range stays cheap: the point
-// count grows with the number of isotopic clusters, not with the m/z span.
+// need more than maxPoints. Between segments the curve is 0 (at a segment's ends each line
+// adds less than 1.5e-11 of its height, for the default margin of 3 FWHM; lines further
+// than the margin from a point are left out of its sum), so a wide m/z range stays cheap:
+// the point count grows with the number of isotopic clusters, not with the m/z span.
+// Each apex the grid straddles is added as a point of its own at its exact place (the
+// vertex of a parabola through the logarithms of the three highest grid points, exact for
+// a single line), so the curve reaches its true maxima.
 //
 // Before summing, lines in m/z order are combined greedily: a line less than FWHM/64 above
 // the first line of the open group joins it, and the group is summed as one line of their
@@ -46,7 +50,8 @@ struct Profile {
     std::vector<ProfileSegment> segments;  // in m/z order
 };
 
-// lines sorted by m/z (as FineStructure::peaks() are). No lines, no points.
+// lines sorted by m/z (as FineStructure::peaks() are). No lines, or a resolution without a
+// positive width, no points.
 Profile profile(std::span<const FinePeak> lines, const Resolution& resolution,
                 const ProfileOptions& options = {});
 

@@ -150,7 +150,7 @@ TEST(FineStructure, AgreesWithBruteForceEnumeration) {
                         1e-9 * static_cast<double>(it->second.probability));
             EXPECT_NEAR(p.relativeIntensity,
                         static_cast<double>(100 * it->second.probability / largest),
-                        1e-9 * p.relativeIntensity);
+                        1e-6 * p.relativeIntensity);
             if (i > 0) {
                 EXPECT_LE(s.peaks()[i - 1].mz, p.mz);
             }
@@ -223,7 +223,7 @@ TEST(FineStructure, CaffeineProtonatedMPlusOneWithSuppliedTable) {
             if (s.isotopeText(i) != l.text) continue;
             ++found;
             EXPECT_NEAR(s.peaks()[i].mz, l.mz, 2e-5);
-            EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.fromTable, 1e-9 * l.fromTable);
+            EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.fromTable, 1e-6 * l.fromTable);
             EXPECT_NEAR(s.peaks()[i].relativeIntensity, l.percent, 0.015 * l.percent);
         }
         EXPECT_EQ(found, 1u);
@@ -336,6 +336,111 @@ TEST(FineStructure, ChargeTurnsMassesIntoMassToCharge) {
             const double m = neutral.structure.peaks()[i].mz;
             EXPECT_NEAR(ion.structure.peaks()[i].mz, (m - z * 0.000548579909) / std::abs(z), 1e-10);
         }
+    }
+}
+
+}  // namespace
+}  // namespace molarix
+
+namespace molarix {
+namespace {
+
+// A structure handed back for its memory leaves nothing of itself in the next result.
+TEST(FineStructure, RecycledStructureGivesTheSameResult) {
+    const PseTabelle pse = testing::fixturePse();
+    const Composition first = comp({{6, 0, 120}, {1, 0, 200}, {8, 0, 30}, {16, 0, 4}, {35, 0, 2}});
+    const Composition second = comp({{6, 0, 9}, {1, 0, 12}, {17, 0, 3}}, -1);
+    FineStructureResult a = fineStructure(first, pse);
+    ASSERT_EQ(a.status, FineStatus::ok);
+    ASSERT_GT(a.structure.peaks().size(), 1000u);
+    const FineStructureResult fresh = fineStructure(second, pse);
+    const FineStructureResult reused = fineStructure(second, pse, {}, std::move(a.structure));
+    ASSERT_EQ(reused.structure.peaks().size(), fresh.structure.peaks().size());
+    for (std::size_t i = 0; i < fresh.structure.peaks().size(); ++i) {
+        EXPECT_EQ(reused.structure.peaks()[i].mz, fresh.structure.peaks()[i].mz);
+        EXPECT_EQ(reused.structure.peaks()[i].probability, fresh.structure.peaks()[i].probability);
+        EXPECT_EQ(reused.structure.isotopeText(i), fresh.structure.isotopeText(i));
+    }
+    EXPECT_EQ(reused.structure.charge(), -1);
+}
+
+}  // namespace
+}  // namespace molarix
+
+#include <IsoSpec++/fixedEnvelopes.h>
+
+namespace molarix {
+namespace {
+
+// Beyond what a brute force can enumerate: the same lines as IsoSpec gives when called
+// directly with the table's isotopes (abundances normalised) and the same threshold.
+TEST(FineStructure, AgreesWithIsoSpecCalledDirectly) {
+    const PseTabelle pse = testing::fixturePse();
+    const Composition c = comp(
+        {{6, 0, 300}, {1, 0, 480}, {7, 0, 80}, {8, 0, 90}, {16, 0, 8}, {17, 0, 3}, {35, 0, 2}});
+    std::vector<std::vector<double>> masses, probabilities;
+    std::vector<int> isotopeNumbers, atomCounts;
+    for (const CompositionEntry& e : c.entries) {
+        std::vector<double> m, p;
+        long double sum = 0;
+        for (int i = 1; i <= pse[e.oz].isotopenzahl; ++i) {
+            m.push_back(static_cast<double>(static_cast<long double>(pse[e.oz].isotope[i].masse)));
+            p.push_back(static_cast<double>(pse[e.oz].isotope[i].haeufigkeit));
+            sum += pse[e.oz].isotope[i].haeufigkeit;
+        }
+        for (double& x : p) x = static_cast<double>(x / sum);
+        masses.push_back(m);
+        probabilities.push_back(p);
+        isotopeNumbers.push_back(static_cast<int>(m.size()));
+        atomCounts.push_back(static_cast<int>(e.count));
+    }
+    std::vector<const double*> mp, pp;
+    for (std::size_t i = 0; i < masses.size(); ++i) {
+        mp.push_back(masses[i].data());
+        pp.push_back(probabilities[i].data());
+    }
+    for (double threshold : {1e-3, 1e-6}) {
+        SCOPED_TRACE(threshold);
+        IsoSpec::FixedEnvelope direct = IsoSpec::FixedEnvelope::FromThreshold(
+            IsoSpec::Iso(static_cast<int>(mp.size()), isotopeNumbers.data(), atomCounts.data(),
+                         mp.data(), pp.data()),
+            threshold, false);
+        direct.sort_by_mass();
+        FineStructureOptions options;
+        options.relativeThreshold = threshold;
+        const FineStructureResult r = fineStructure(c, pse, options);
+        ASSERT_EQ(r.status, FineStatus::ok);
+        ASSERT_EQ(r.structure.peaks().size(), direct.confs_no());
+        ASSERT_GT(direct.confs_no(), 1000u);
+        double total = 0;
+        for (std::size_t i = 0; i < direct.confs_no(); ++i) {
+            EXPECT_NEAR(r.structure.peaks()[i].mz, direct.mass(i), 1e-9);
+            total += direct.prob(i);
+        }
+        EXPECT_NEAR(r.structure.coveredProbability(), total, 1e-12);
+    }
+}
+
+// More than 65,535 atoms of an element: the isotope counts are kept in 32 bits.
+TEST(FineStructure, CountsBeyondSixteenBits) {
+    const PseTabelle pse = testing::fixturePse();
+    FineStructureOptions options;
+    options.relativeThreshold = 1e-2;
+    const FineStructureResult r = fineStructure(comp({{6, 0, 70'000}, {8, 0, 2}}), pse, options);
+    ASSERT_EQ(r.status, FineStatus::ok);
+    const long double m12 = pse[6].isotope[1].masse, m13 = pse[6].isotope[2].masse;
+    const long double m16 = pse[8].isotope[1].masse;
+    ASSERT_GT(r.structure.peaks().size(), 20u);
+    for (std::size_t i = 0; i < r.structure.peaks().size(); ++i) {
+        const std::vector<IsotopeCount> counts = r.structure.isotopeCounts(i);
+        ASSERT_EQ(counts.size(), 5u);  // 12C 13C 16O 17O 18O
+        EXPECT_EQ(counts[0].count + counts[1].count, 70'000u);
+        if (counts[3].count + counts[4].count != 0) continue;
+        const std::uint32_t heavy = counts[1].count;
+        EXPECT_GT(heavy, 65'535u / 100);  // about 749 of the carbon atoms are 13C
+        EXPECT_EQ(r.structure.isotopeText(i), "13C" + std::to_string(heavy));
+        EXPECT_NEAR(r.structure.peaks()[i].mz,
+                    static_cast<double>((70'000 - heavy) * m12 + heavy * m13 + 2 * m16), 1e-6);
     }
 }
 

@@ -96,6 +96,12 @@ TEST(PatternMatch, RowsGiveDeltasAndUnmatchedPeaks) {
     MatchOptions wider;
     wider.tolerancePpm = 6;
     EXPECT_TRUE(matchPeaks(c, observed, wider).rows[3].matched);
+    MatchOptions exact;
+    exact.tolerancePpm = 0;
+    const MatchResult e = matchPeaks(c, observedAt(0, {100, 50, 10}), exact);
+    EXPECT_EQ(e.matchedCount, 3u);
+    EXPECT_NEAR(e.score, 100, 1e-9);
+    EXPECT_EQ(matchPeaks(c, observed, exact).matchedCount, 0u);
 }
 
 TEST(PatternMatch, AnObservedPeakGoesToItsNearestCentroid) {

@@ -156,3 +156,22 @@ TEST(Profile, PointCountStaysBounded) {
 
 }  // namespace
 }  // namespace molarix
+
+namespace molarix {
+namespace {
+
+TEST(Profile, NoWidthNoProfile) {
+    const std::vector<FinePeak> lines = {{500, 1}};
+    for (const Resolution r : {Resolution{0, 0}, Resolution{-5, 0}, Resolution{0, -0.1}}) {
+        const Profile p = profile(lines, r);
+        EXPECT_TRUE(p.points.empty());
+        EXPECT_TRUE(p.segments.empty());
+    }
+    // A margin of 0 samples the lines themselves.
+    const Profile p = profile(lines, Resolution{0, 0.01}, ProfileOptions{16, -1, 1000});
+    ASSERT_EQ(p.points.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.points[0].intensity, 100);
+}
+
+}  // namespace
+}  // namespace molarix
