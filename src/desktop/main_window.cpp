@@ -12,7 +12,9 @@
 #include "desktop/elements/picker_window.h"
 #include "desktop/formula/molecule_page.h"
 #include "desktop/generator/fragment_page.h"
+#include "desktop/hires/formula_search_window.h"
 #include "desktop/hires/hires_page.h"
+#include "desktop/hires/hires_state.h"
 #include "desktop/isotopes/comparison_page.h"
 #include "desktop/isotopes/comparison_plot_window.h"
 #include "desktop/program_states.h"
@@ -98,6 +100,18 @@ void MainWindow::setCompanions(const CompanionWindows& windows) {
     comparisonPage_->setWindows(windows.plot, windows.missingData);
     reactionPage_->setPlanner(windows.planner);
     hiresPage_->setProfileWindow(windows.profile);
+    // The formula search opens from the high-resolution page with the page's ion and observed
+    // peaks, and hands a chosen hit back into the page's formula field.
+    if (windows.formulaSearch) {
+        FormulaSearchWindow* search = windows.formulaSearch;
+        connect(hiresPage_, &HiresPage::formulaSearchWanted, search, [this, search] {
+            const HiresState& s = hiresPage_->state();
+            search->setPageContext(QString::fromStdString(s.ion), s.observed.peaks,
+                                   hiresPage_->monoisotopicObservedPeak());
+            search->activate();
+        });
+        connect(search, &FormulaSearchWindow::formulaChosen, hiresPage_, &HiresPage::takeFormula);
+    }
     // The picker's buttons search on the element page.
     if (windows.picker) {
         connect(windows.picker, &PickerWindow::symbolChosen, elementPage_,

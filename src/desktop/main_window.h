@@ -26,6 +26,7 @@ class AboutWindow;
 class ComparisonPlotWindow;
 class PlannerWindow;
 class ProfileWindow;
+class FormulaSearchWindow;
 
 // The companion windows, created once at start after the main window and never destroyed.
 struct CompanionWindows {
@@ -37,6 +38,7 @@ struct CompanionWindows {
     ComparisonPlotWindow* plot = nullptr;  // the plot window: "Molpeak" and the comparison plot
     PlannerWindow* planner = nullptr;      // reaction planner grid
     ProfileWindow* profile = nullptr;      // the profile beside "Hochauflösung"
+    FormulaSearchWindow* formulaSearch = nullptr;  // "Summenformel suchen", from "Hochauflösung"
 };
 
 struct ProgramStates;

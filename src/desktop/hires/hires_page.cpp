@@ -349,6 +349,12 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     saveProfileButton->setToolTip(
         QStringLiteral("Das Profil als Bild (PNG, SVG) oder seine Punkte als CSV"));
 
+    formulaSearchButton = new QPushButton(QStringLiteral("Summenformel suc&hen …"), this);
+    formulaSearchButton->setObjectName(QStringLiteral("formulaSearchButton"));
+    formulaSearchButton->setToolTip(QStringLiteral(
+        "Summenformeln zu einem m/z suchen, mit Ion, Toleranz, Elementbereichen und Filtern "
+        "(Strg+F)"));
+
     // The layout, top to bottom.
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
@@ -481,11 +487,12 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     buttons->addWidget(fileButton);
     buttons->addWidget(saveProfileButton);
     buttons->addStretch(1);
+    buttons->addWidget(formulaSearchButton);
     page->addLayout(buttons);
 
     chainTabOrder({formulaEdit, ionCombo, resolutionEdit, thresholdEdit, thresholdKind, fineView,
                    centroidView, cancelButton, toleranceEdit, matchView, pasteButton, fileButton,
-                   saveProfileButton});
+                   saveProfileButton, formulaSearchButton});
 
     chartTimer_ = new QTimer(this);
     chartTimer_->setSingleShot(true);
@@ -519,10 +526,41 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     connect(pasteButton, &QPushButton::clicked, this, &HiresPage::pastePeaks);
     connect(fileButton, &QPushButton::clicked, this, &HiresPage::loadPeaks);
     connect(saveProfileButton, &QPushButton::clicked, this, &HiresPage::saveProfile);
+    connect(formulaSearchButton, &QPushButton::clicked, this, &HiresPage::formulaSearchWanted);
+    auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    search->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(search, &QShortcut::activated, this, &HiresPage::formulaSearchWanted);
     connect(cancelButton, &QPushButton::clicked, this, &HiresPage::cancelPattern);
     matchView->installEventFilter(this);
 
     recalculate();
+}
+
+void HiresPage::takeFormula(const QString& formula, const QString& ion) {
+    if (!ion.isEmpty()) ionCombo->setCurrentText(ion);
+    formulaEdit->setText(formula);
+}
+
+std::optional<double> HiresPage::monoisotopicObservedPeak() const {
+    const std::vector<ObservedPeak>& peaks = state_.observed.peaks;
+    if (peaks.empty()) return std::nullopt;
+    const std::vector<Centroid>& centroids = state_.pattern.centroids;
+    if (state_.setup.ok() && !centroids.empty()) {
+        const double mono = static_cast<double>(state_.setup.monoisotopicMz);
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < centroids.size(); ++i) {
+            if (std::fabs(centroids[i].mz - mono) < std::fabs(centroids[nearest].mz - mono)) {
+                nearest = i;
+            }
+        }
+        for (const PeakMatch& row : state_.pattern.match.rows) {
+            if (row.matched && row.centroid == nearest) return row.observedMz;
+        }
+    }
+    return std::min_element(
+               peaks.begin(), peaks.end(),
+               [](const ObservedPeak& a, const ObservedPeak& b) { return a.mz < b.mz; })
+        ->mz;
 }
 
 HiresPage::~HiresPage() {

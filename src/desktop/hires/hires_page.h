@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "engine/elements/element_table.h"
 
@@ -65,6 +66,18 @@ class HiresPage : public QWidget {
     void saveProfile();
     void cancelPattern();
 
+    // A formula chosen elsewhere (a hit of the formula search) into the formula field, with
+    // the ion it was found as into the ion field.
+    void takeFormula(const QString& formula, const QString& ion);
+    // The observed peak taken for the monoisotopic one: the peak matched to the centroid of
+    // the monoisotopic ion when the formula's pattern matches one, else the observed peak of
+    // lowest m/z (a list of one ion's isotope peaks starts there); none without peaks.
+    std::optional<double> monoisotopicObservedPeak() const;
+
+  signals:
+    // "Summenformel suchen …" (or Ctrl+F): the formula search beside the page is wanted.
+    void formulaSearchWanted();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -113,6 +126,7 @@ class HiresPage : public QWidget {
     QPushButton* pasteButton;
     QPushButton* fileButton;
     QPushButton* saveProfileButton;
+    QPushButton* formulaSearchButton;
     QSplitter* patternSplit_;
     int centroidWidth_ = 0;
     bool splitPlaced_ = false;

@@ -38,9 +38,11 @@ std::string countText(long double count) {
     return s;
 }
 
-}  // namespace
-
-std::string hillFormula(const Composition& composition, const PseTabelle& pse) {
+// "C8H11N4O2^+", "CH2Cl2", "C7[13C]H8", "NaCl": carbon, then hydrogen, then the others in
+// alphabetical order of their symbols (all alphabetical without carbon); a labelled isotope
+// in brackets after its element; the charge after a caret. Counts of 1 are left out, other
+// counts written as whole numbers or with up to six decimals.
+std::string ionHill(const Composition& composition, const PseTabelle& pse) {
     std::vector<CompositionEntry> entries;
     for (const CompositionEntry& e : composition.entries) {
         if (e.count != 0) entries.push_back(e);
@@ -78,6 +80,8 @@ std::string hillFormula(const Composition& composition, const PseTabelle& pse) {
     }
     return out;
 }
+
+}  // namespace
 
 IonSetup ionSetup(std::string_view formulaLatin1, std::string_view ionUtf8, const PseTabelle& pse,
                   const Abbreviations& abbreviations) {
@@ -139,7 +143,7 @@ IonSetup ionSetup(std::string_view formulaLatin1, std::string_view ionUtf8, cons
     r.averageMz = massToCharge(average, r.ion.charge);
     r.nominalMass = nominal;
     r.rdbe = rdbe(r.ion);
-    r.hill = hillFormula(r.ion, pse);
+    r.hill = ionHill(r.ion, pse);
     return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,11 +22,12 @@
 
 #include "desktop/hires/formula_hit_model.h"
 #include "desktop/hires/formula_search_window.h"
+#include "desktop/hires/hires_page.h"
 #include "desktop/widgets/table_copy.h"
 #include "engine/formula/abbreviations.h"
 #include "engine/formula/extended_formula.h"
 #include "engine/generator/accurate_search.h"
-#include "ui_test_support.h"
+#include "program_test_support.h"
 
 using namespace molarix;
 using namespace molarix::test;
@@ -412,6 +414,55 @@ class FormulaSearchWindowTest : public QObject {
         for (double& d : ppm) d = std::fabs(d);
         QVERIFY(std::is_sorted(ppm.begin(), ppm.end()));
         QCOMPARE(f.column(FormulaHitModel::kFormel), byDeviation);
+    }
+
+    // In the program: on "Hochauflösung" with [M+H]+ and pasted peaks, Ctrl+F opens the
+    // search with the page's ion and the lowest observed peak to take; the hit chosen there
+    // lands in the page's formula field and the page computes it.
+    void searchFromTheHighResolutionPage() {
+        WorkFolder folder;
+        auto w = startProgram(folder, suppliedTable());
+        QVERIFY(w);
+        MainView f(*w->mainWindow);
+        HiresPage* page = pageOf<HiresPage>(f.form);
+        auto* formula = child<QLineEdit>(page, "formulaEdit");
+        auto* pageIon = child<QComboBox>(page, "ionCombo");
+        QVERIFY(enterPage(f, page, formula));
+        pageIon->lineEdit()->selectAll();
+        QTest::keyClicks(pageIon->lineEdit(), "[M+H]+");
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("m/z\tIntensität\n196.091007\t8.729\n195.087652\t100\n"));
+        QTest::mouseClick(child<QPushButton>(page, "pasteButton"), Qt::LeftButton);
+        QTRY_COMPARE(page->state().observed.peaks.size(), std::size_t{2});
+
+        formula->setFocus();
+        QTest::keyClick(formula, Qt::Key_F, Qt::ControlModifier);
+        FormulaSearchWindow* search = w->formulaSearch.get();
+        QTRY_VERIFY(search->isVisible());
+        QTRY_VERIFY(QApplication::activeWindow() == search);
+        auto* ion = child<QComboBox>(search, "ionCombo");
+        QCOMPARE(ion->currentText(), QStringLiteral("[M+H]+"));
+        QVERIFY(child<QPushButton>(search, "peakButton")->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(child<QLineEdit>(search, "mzEdit")->text(), QStringLiteral("195.087652"));
+
+        QSignalSpy chosen(search, &FormulaSearchWindow::formulaChosen);
+        search->startSearch();  // the default CHNOPS ranges at 5 ppm
+        QTRY_VERIFY_WITH_TIMEOUT(!search->searching(), 60'000);
+        QVERIFY(!search->hitView()->isColumnHidden(FormulaHitModel::kScore));
+        int row = -1;
+        for (int r = 0; r < search->hitModel()->rowCount(); ++r) {
+            if (search->hitModel()->formula(r) == QStringLiteral("C8H10N4O2")) row = r;
+        }
+        QVERIFY(row >= 0);
+        search->hitView()->setFocus();
+        search->hitView()->setCurrentIndex(search->hitModel()->index(row, 0));
+        QTest::keyClick(search->hitView(), Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(formula->text(), QStringLiteral("C8H10N4O2"));
+        QCOMPARE(pageIon->currentText(), QStringLiteral("[M+H]+"));
+        QTRY_COMPARE(child<QLabel>(page, "ionFormulaValue")->text(), QStringLiteral("C8H11N4O2^+"));
+        QVERIFY(shownErrors().isEmpty());
     }
 };
 
