@@ -360,11 +360,11 @@ FormulaSearchWindow::FormulaSearchWindow(const PseTabelle& pse, QWidget* parent)
         QStringLiteral("Ein Klick auf „Δ ppm“ oder „Score“ ordnet die Treffer"));
     hitView_->setColumnHidden(FormulaHitModel::kScore, true);
     {
-        // Wide enough for the longest texts the columns usually hold.
+        // Wide enough for the texts of small molecules; longer ones widen by a drag.
         const QFontMetrics fm = hitView_->fontMetrics();
         const int pad = 3 * fm.horizontalAdvance(QLatin1Char('0'));
-        const QString widest[] = {QStringLiteral("C100H200N10O20P2S3"),
-                                  QStringLiteral("C100H201N10O20P2S3^+"),
+        const QString widest[] = {QStringLiteral("C20H40N10O10P2S2"),
+                                  QStringLiteral("C20H41N10O10P2S2^+"),
                                   QStringLiteral("1000.000000"),
                                   QStringLiteral("+10.00"),
                                   QStringLiteral("+10.0000"),
@@ -439,7 +439,7 @@ FormulaSearchWindow::FormulaSearchWindow(const PseTabelle& pse, QWidget* parent)
         parityCombo_,  nitrogenCheck_,   ratioCheck_, ratioCombo_,    lewisCheck_,    searchButton_,
         cancelButton_, hitView_,         takeButton_};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    resize(sizeHint().expandedTo(QSize(720, 640)));
+    resize(sizeHint().expandedTo(QSize(780, 640)));
     keepInsideScreen(this);
 }
 
