@@ -22,12 +22,16 @@ long double hiresMassToCharge(long double neutralMass, int z) {
 
 namespace {
 
-// Beyond this many atoms IsoSpec's int counts and its factorial tables are not meant for.
-constexpr long double kMaxAtoms = 100'000'000;
-// A single element's share of the enumeration that is refused before it starts: IsoSpec
-// computes the isotopologues of each element's atoms in one go, before the first of the
-// whole molecule, and neither the cancel flag nor the bound can stop that.
-constexpr double kMarginalFactor = 4;
+// IsoSpec keeps log n! for n below 10,485,760 in a table it does not guard: an element
+// with more atoms would have it read and write beyond that table.
+constexpr long double kMaxAtomsPerElement = 10'000'000;
+constexpr const char* kTooManyAtoms = "Zu viele Atome für die Feinstruktur";
+// The share of the bound one element's atoms may take on their own: IsoSpec computes each
+// element's isotopologues in one go before the first of the whole molecule (about 1.7 µs
+// each for S100000 as measured), and neither the cancel flag nor the bound can stop that.
+// The estimate is close for elements of two to four isotopes and high by up to 15 times for
+// tin's ten (Sn20: 1.07 million estimated as 16 million), so Sn10 is refused at 1e-6.
+constexpr double kMarginalFactor = 0.25;
 
 constexpr std::size_t kCheckEvery = 4096;      // cancel flag
 constexpr std::size_t kProgressEvery = 65536;  // progress callback
@@ -84,7 +88,6 @@ FineStructureResult refused(FineStatus status, std::string message) {
 std::variant<std::vector<Element>, std::string> elementsOf(const Composition& composition,
                                                            const PseTabelle& pse) {
     std::vector<Element> elements;
-    long double atoms = 0;
     for (const CompositionEntry& entry : composition.entries) {
         const std::string symbol =
             entry.oz >= 1 && entry.oz <= 120 ? symbolText(pse, entry.oz) : std::string();
@@ -99,16 +102,16 @@ std::variant<std::vector<Element>, std::string> elementsOf(const Composition& co
                    countText(entry.count);
         }
         if (entry.count == 0) continue;
-        atoms += entry.count;
-        if (atoms > kMaxAtoms) return std::string("Zu viele Atome für die Feinstruktur");
 
         auto same = std::find_if(elements.begin(), elements.end(), [&](const Element& e) {
             return e.oz == entry.oz && e.massenzahl == entry.massenzahl;
         });
         if (same != elements.end()) {
             same->count += entry.count;
+            if (same->count > kMaxAtomsPerElement) return std::string(kTooManyAtoms);
             continue;
         }
+        if (entry.count > kMaxAtomsPerElement) return std::string(kTooManyAtoms);
         Element e;
         e.oz = entry.oz;
         e.massenzahl = entry.massenzahl;

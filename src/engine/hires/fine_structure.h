@@ -38,9 +38,10 @@ struct FineStructureOptions {
 
     // The work bound: enumerating more isotopologues than this stops with
     // kFineTooManyIsotopologues (albumin at 1e-6 has about 1.5 million). An element whose
-    // atoms alone would have more than four times as many (estimated from the normal
-    // approximation of their distribution: S2000000, say) is refused before the enumeration,
-    // since IsoSpec computes each element's isotopologues in one go that nothing interrupts.
+    // atoms alone would have more than a quarter of it (estimated from the normal
+    // approximation of their distribution: S100000, Sn10 at 1e-6) is refused before the
+    // enumeration, since IsoSpec computes each element's isotopologues in one go that
+    // nothing interrupts.
     std::size_t maxIsotopologues = 5'000'000;
 
     // Checked every 4,096 isotopologues (set from another thread, say); when it is set the
@@ -135,9 +136,9 @@ struct FineStructureResult {
 // The fine structure of composition (with its charge, composition.charge, as z). Every
 // count must be a whole number ≥ 0; entries with count 0 are left out. A labelled entry
 // (massenzahl ≠ 0) is an element of that one isotope, with its masse from the table.
-// Refused with a German message (status invalidInput): a count that is not whole, no atoms
-// at all, an element without isotopes of abundance > 0 in the table, a labelled isotope the
-// table does not hold. Never throws for such input.
+// Refused with a German message (status invalidInput): a count that is not whole, more than
+// 10 million atoms of an element, no atoms at all, an element without isotopes of abundance
+// > 0 in the table, a labelled isotope the table does not hold. Never throws for such input.
 //
 // It may run on a worker thread while the table stays unchanged, but one at a time: IsoSpec
 // fills a table of log-factorials shared by the whole program as it goes, so a new run

@@ -269,6 +269,9 @@ TEST(FineStructure, RefusesWhatItCannotEnumerate) {
         {comp({}), "Keine Atome für die Feinstruktur"},
         {comp({{6, 0, 0}}), "Keine Atome für die Feinstruktur"},
         {comp({{6, 0, 1e9L}}), "Zu viele Atome für die Feinstruktur"},
+        // Beyond IsoSpec's table of log-factorials (10,485,760), also when summed.
+        {comp({{1, 0, 10'500'000}}), "Zu viele Atome für die Feinstruktur"},
+        {comp({{1, 0, 6'000'000}, {1, 0, 6'000'000}}), "Zu viele Atome für die Feinstruktur"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -294,8 +297,14 @@ TEST(FineStructure, StopsAtTheWorkBoundAndWhenCancelled) {
     EXPECT_EQ(r.message, kFineTooManyIsotopologues);
 
     // One element alone too large for the bound is refused before IsoSpec runs.
-    r = fineStructure(comp({{16, 0, 2'000'000}}), pse, {});
-    EXPECT_EQ(r.status, FineStatus::tooManyIsotopologues);
+    for (long double sulfur : {100'000.0L, 2'000'000.0L}) {
+        r = fineStructure(comp({{16, 0, sulfur}}), pse, {});
+        EXPECT_EQ(r.status, FineStatus::tooManyIsotopologues);
+    }
+    // A higher threshold lets the same element through.
+    FineStructureOptions coarse;
+    coarse.relativeThreshold = 1e-2;
+    EXPECT_EQ(fineStructure(comp({{16, 0, 100'000}}), pse, coarse).status, FineStatus::ok);
 
     std::atomic<bool> cancel{true};
     FineStructureOptions cancelled;
