@@ -12,6 +12,7 @@
 
 #include "cli/arguments.h"
 #include "cli/batch.h"
+#include "cli/json_number.h"
 #include "engine/core/file_io.h"
 #include "engine/core/number_text.h"
 #include "engine/core/run_error.h"
@@ -191,13 +192,37 @@ std::optional<Refusal> prepare(Context& ctx, const AccurateOptions& o, Job& job)
 
 // One hit as it is printed.
 struct Row {
-    std::vector<std::int32_t> counts;
+    std::size_t hit = 0;  // its index among the hits
     std::string formel, ionformel;
-    long double mz = 0, neutral = 0, abweichung = 0;
+    long double mz = 0;
     double ppm = 0, mda = 0;
     std::optional<long double> rdbe;
     std::optional<double> score;  // with observed peaks; none when the pattern failed
 };
+
+// A string as the JSON library writes it: '"' and '\\' escaped, control characters as
+// \uXXXX (the short forms for the usual ones), everything else as it is (valid UTF-8).
+void appendJsonString(std::string& o, std::string_view s) {
+    o += '"';
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\' || c < 0x20) {
+            o += nlohmann::json(std::string(1, ch)).dump().substr(1, std::string::npos);
+            o.pop_back();
+        } else {
+            o += ch;
+        }
+    }
+    o += '"';
+}
+
+// Latin-1 as UTF-8; a text of ASCII alone as it is.
+std::string asUtf8(std::string latin1) {
+    for (const char c : latin1) {
+        if (static_cast<unsigned char>(c) >= 0x80) return latin1ToUtf8(latin1);
+    }
+    return latin1;
+}
 
 // The isotope-pattern score of an ion against the observed peaks (pattern_match.h).
 std::optional<double> scoreOf(const Composition& ion, const PseTabelle& pse,
@@ -216,27 +241,23 @@ std::optional<double> scoreOf(const Composition& ion, const PseTabelle& pse,
 
 std::vector<Row> rowsOf(const AccurateHits& hits, const Job& job, const PseTabelle& pse,
                         long double target) {
-    std::vector<Row> rows;
-    rows.reserve(hits.size());
+    std::vector<Row> rows(hits.size());
+    const HitFormulas formulas(hits, pse);
     const double tolPpm = job.tolerance.unit == ToleranceUnit::ppm
                               ? static_cast<double>(job.tolerance.value)
                               : static_cast<double>(job.tolerance.value / 1000 / target * 1e6L);
     for (std::size_t i = 0; i < hits.size(); ++i) {
-        const AccurateHit h = hits.hit(i);
-        Row r;
-        r.counts.assign(hits.counts(i), hits.counts(i) + hits.elements().size());
-        const Composition m = hits.molecule(i);
-        const Composition ion = hits.ion(i);
-        r.formel = latin1ToUtf8(hillFormula(m, pse));
-        r.ionformel = latin1ToUtf8(hillFormula(ion, pse));
-        r.mz = h.mz;
-        r.neutral = h.neutralMass;
-        r.abweichung = h.mz - target;
-        r.ppm = h.deltaPpm;
-        r.mda = h.deltaMda;
-        r.rdbe = h.rdbe;
-        if (job.observed && tolPpm > 0) r.score = scoreOf(ion, pse, *job.observed, tolPpm);
-        rows.push_back(std::move(r));
+        Row& r = rows[i];
+        r.hit = i;
+        formulas.molecule(i, r.formel);
+        formulas.ion(i, r.ionformel);
+        r.formel = asUtf8(std::move(r.formel));
+        r.ionformel = asUtf8(std::move(r.ionformel));
+        r.mz = hits.mz(i);
+        r.ppm = static_cast<double>((r.mz - target) / target * 1e6L);
+        r.mda = static_cast<double>((r.mz - target) * 1000.0L);
+        r.rdbe = hits.rdbe(i);
+        if (job.observed && tolPpm > 0) r.score = scoreOf(hits.ion(i), pse, *job.observed, tolPpm);
     }
     // By |Δ ppm|, or by falling score (a hit without a score last), ties by |Δ ppm|.
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
@@ -249,51 +270,114 @@ std::vector<Row> rowsOf(const AccurateHits& hits, const Job& job, const PseTabel
     return rows;
 }
 
-nlohmann::json rowJson(const Row& r, bool withScore) {
-    nlohmann::json j = {
-        {"abweichung", static_cast<double>(r.abweichung)},
-        {"abweichung_mda", r.mda},
-        {"abweichung_ppm", r.ppm},
-        {"anzahlen", r.counts},
-        {"formel", r.formel},
-        {"ionformel", r.ionformel},
-        {"masse", static_cast<double>(r.mz)},
-        {"neutralmasse", static_cast<double>(r.neutral)},
-        {"rdbe", r.rdbe ? nlohmann::json(static_cast<double>(*r.rdbe)) : nlohmann::json(nullptr)},
-    };
-    if (withScore) j["score"] = r.score ? nlohmann::json(*r.score) : nlohmann::json(nullptr);
-    return j;
+void appendJsonNumber(std::string& o, double x) {
+    char buf[64];
+    o.append(buf, writeJsonNumber(buf, x));
+}
+
+// A hit as the JSON library writes the object (keys sorted, no blanks), one per line.
+void appendRowJson(std::string& o, const Row& r, const AccurateHits& hits, long double target,
+                   bool withScore) {
+    o += "{\"abweichung\":";
+    appendJsonNumber(o, static_cast<double>(r.mz - target));
+    o += ",\"abweichung_mda\":";
+    appendJsonNumber(o, r.mda);
+    o += ",\"abweichung_ppm\":";
+    appendJsonNumber(o, r.ppm);
+    o += ",\"anzahlen\":[";
+    const std::int32_t* n = hits.counts(r.hit);
+    for (std::size_t e = 0; e < hits.elements().size(); ++e) {
+        if (e) o += ',';
+        appendInt(o, n[e]);
+    }
+    o += "],\"formel\":";
+    appendJsonString(o, r.formel);
+    o += ",\"ionformel\":";
+    appendJsonString(o, r.ionformel);
+    o += ",\"masse\":";
+    appendJsonNumber(o, static_cast<double>(r.mz));
+    o += ",\"neutralmasse\":";
+    appendJsonNumber(o, static_cast<double>(hits.neutralMass(r.hit)));
+    o += ",\"rdbe\":";
+    if (r.rdbe) {
+        appendJsonNumber(o, static_cast<double>(*r.rdbe));
+    } else {
+        o += "null";
+    }
+    if (withScore) {
+        o += ",\"score\":";
+        if (r.score) {
+            appendJsonNumber(o, *r.score);
+        } else {
+            o += "null";
+        }
+    }
+    o += '}';
+}
+
+// The hits of one target as the "treffer" array: one object per line (lines), or all on
+// one line for a record of a batch.
+void appendRowsJson(std::string& o, const std::vector<Row>& rows, const AccurateHits& hits,
+                    long double target, bool withScore, bool lines) {
+    o += '[';
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) o += ',';
+        if (lines) o += "\n    ";
+        appendRowJson(o, rows[i], hits, target, withScore);
+    }
+    if (lines && !rows.empty()) o += "\n  ";
+    o += ']';
 }
 
 std::string rdbeText(const std::optional<long double>& r) {
     return r ? formatFixed(*r, 0, 1) : std::string("-");
 }
 
+void appendPadded(std::string& o, const std::string& s, std::size_t w) {
+    o += s;
+    if (s.size() < w) o.append(w - s.size(), ' ');
+}
+
 // The hits of one target as a table: a heading and one aligned line per hit.
-void textTable(std::string& o, const std::vector<Row>& rows, bool withScore) {
+void textTable(Ausgabe& out, const std::vector<Row>& rows, bool withScore) {
     std::size_t wf = std::strlen("Formel"), wi = std::strlen("Ion");
     for (const Row& r : rows) {
         wf = std::max(wf, r.formel.size());
         wi = std::max(wi, r.ionformel.size());
     }
-    auto pad = [](std::string s, std::size_t w) {
-        s.resize(std::max(s.size(), w), ' ');
-        return s;
-    };
+    std::string& o = out.text();
+    appendPadded(o, "Formel", wf);
+    o += "  ";
+    appendPadded(o, "Ion", wi);
     // "Δ" is two bytes and one character: the headings are padded by hand.
-    std::string head =
-        pad("Formel", wf) + "  " + pad("Ion", wi) + "            m/z     Δ ppm     Δ mDa   RDBE";
-    if (withScore) head += "  Score";
-    o += head + '\n';
+    o += "            m/z     Δ ppm     Δ mDa   RDBE";
+    o += withScore ? "  Score\n" : "\n";
     for (const Row& r : rows) {
-        std::string line = pad(r.formel, wf) + "  " + pad(r.ionformel, wi) + "  " +
-                           formatFixed(r.mz, 13, 6) + "  " + formatFixed(r.ppm, 8, 3) + "  " +
-                           formatFixed(r.mda, 8, 4) + "  ";
-        const std::string rdbe = rdbeText(r.rdbe);
-        line += std::string(rdbe.size() < 5 ? 5 - rdbe.size() : 0, ' ') + rdbe;
-        if (withScore)
-            line += "  " + (r.score ? formatFixed(*r.score, 5, 1) : std::string("    -"));
-        o += line + '\n';
+        appendPadded(o, r.formel, wf);
+        o += "  ";
+        appendPadded(o, r.ionformel, wi);
+        o += "  ";
+        appendFixed(o, r.mz, 13, 6);
+        o += "  ";
+        appendFixed(o, r.ppm, 8, 3);
+        o += "  ";
+        appendFixed(o, r.mda, 8, 4);
+        o += "  ";
+        if (r.rdbe) {
+            appendFixed(o, *r.rdbe, 5, 1);
+        } else {
+            o += "    -";
+        }
+        if (withScore) {
+            o += "  ";
+            if (r.score) {
+                appendFixed(o, *r.score, 5, 1);
+            } else {
+                o += "    -";
+            }
+        }
+        o += '\n';
+        out.weiter();
     }
 }
 
@@ -325,15 +409,15 @@ int single(Context& ctx, const Job& job, long double target) {
     const std::vector<Row> rows = rowsOf(*hits, job, ctx.pse, target);
     Ausgabe out(*ctx.out);
     if (ctx.json) {
-        nlohmann::json treffer = nlohmann::json::array();
-        for (const Row& r : rows) treffer.push_back(rowJson(r, job.observed.has_value()));
-        nlohmann::json j = {{"elemente", elementNames(job, ctx.pse)},
-                            {"ion", job.ion.text},
-                            {"masse", static_cast<double>(target)},
-                            {"treffer", std::move(treffer)}};
-        out.text() += j.dump(2) + '\n';
+        std::string& o = out.text();
+        o += "{\n  \"elemente\": " + elementNames(job, ctx.pse).dump() +
+             ",\n  \"ion\": " + nlohmann::json(job.ion.text).dump() + ",\n  \"masse\": ";
+        appendJsonNumber(o, static_cast<double>(target));
+        o += ",\n  \"treffer\": ";
+        appendRowsJson(o, rows, *hits, target, job.observed.has_value(), true);
+        o += "\n}\n";
     } else {
-        textTable(out.text(), rows, job.observed.has_value());
+        textTable(out, rows, job.observed.has_value());
     }
     return kOk;
 }
@@ -362,13 +446,13 @@ int batch(Context& ctx, const Job& job) {
         const std::vector<Row> rows = rowsOf(*hits, job, ctx.pse, *target);
         std::string& o = out.text();
         if (ctx.json) {
-            nlohmann::json treffer = nlohmann::json::array();
-            for (const Row& r : rows) treffer.push_back(rowJson(r, withScore));
-            o += nlohmann::json{{"zeile", zeile.nummer},
-                                {"masse", static_cast<double>(*target)},
-                                {"treffer", std::move(treffer)}}
-                     .dump();
-            o += '\n';
+            o += "{\"masse\":";
+            appendJsonNumber(o, static_cast<double>(*target));
+            o += ",\"treffer\":";
+            appendRowsJson(o, rows, *hits, *target, withScore, false);
+            o += ",\"zeile\":";
+            appendInt(o, zeile.nummer);
+            o += "}\n";
             return true;
         }
         for (const Row& r : rows) {

@@ -12,6 +12,7 @@
 #include "cli/accurate_fragment.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
+#include "cli/json_number.h"
 #include "cli/output_buffer.h"
 #include "engine/core/ascii.h"
 #include "engine/core/number_text.h"
@@ -270,7 +271,7 @@ class Trefferdruck {
     // The hit as the JSON library writes the object (keys sorted, no blanks).
     char* jsonZeile(char* p, const std::uint8_t* anzahlen, long double m, long double d) const {
         p = append(p, count_ ? ",\n    {\"abweichung\":" : "\n    {\"abweichung\":");
-        p = jsonNumber(p, static_cast<double>(d));
+        p = writeJsonNumber(p, static_cast<double>(d));
         p = append(p, ",\"anzahlen\":[");
         for (int s = 1; s <= slotCount_; ++s) {
             if (s > 1) *p++ = ',';
@@ -279,7 +280,7 @@ class Trefferdruck {
         p = append(p, "],\"formel\":\"");
         p = formel(p, anzahlen, jsonSymbole_);
         p = append(p, "\",\"masse\":");
-        p = jsonNumber(p, static_cast<double>(m));
+        p = writeJsonNumber(p, static_cast<double>(m));
         *p++ = '}';
         return p;
     }
@@ -316,68 +317,6 @@ class Trefferdruck {
             if (c < 10) *p++ = ' ';
         }
         return p;
-    }
-
-    // A number as the JSON library lays it out, from the shortest digits that read back as
-    // the same double (std::to_chars): "194.0804", "12.0", "0.0001", "1e-05", "1.5e+16".
-    static char* jsonNumber(char* p, double x) {
-        if (!std::isfinite(x)) return append(p, "null");
-        if (x == 0.0) return append(p, std::signbit(x) ? "-0.0" : "0.0");
-        // Mostly the shortest form is already the library's: a fraction with at most 15
-        // digits before the point and no four zeros after it ("999.995671425946").
-        {
-            char* end = std::to_chars(p, p + 32, x).ptr;
-            const std::string_view t(p, static_cast<std::size_t>(end - p));
-            const std::size_t sign = t[0] == '-' ? 1 : 0;
-            const std::size_t point = t.find('.');
-            if (point != std::string_view::npos && point - sign <= 15 &&
-                t.find('e') == std::string_view::npos && t.substr(sign, 6) != "0.0000") {
-                return end;
-            }
-        }
-        // The digits and the decimal exponent: "1.2345e+02" gives 12345 and 2.
-        char sci[32];
-        const char* end =
-            std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
-        const char* q = sci;
-        if (*q == '-') *p++ = *q++;
-        char digits[20];
-        int k = 0;
-        for (; *q != 'e'; ++q) {
-            if (*q != '.') digits[k++] = *q;
-        }
-        int exponent = 0;
-        std::from_chars(q + (q[1] == '+' ? 2 : 1), end, exponent);
-        // n: where the decimal point falls among the digits.
-        const int n = exponent + 1;
-        if (k <= n && n <= 15) {  // a whole number: digits, zeros, ".0"
-            p = append(p, std::string_view(digits, static_cast<std::size_t>(k)));
-            std::memset(p, '0', static_cast<std::size_t>(n - k));
-            p += n - k;
-            return append(p, ".0");
-        }
-        if (0 < n && n <= 15) {  // the point among the digits
-            p = append(p, std::string_view(digits, static_cast<std::size_t>(n)));
-            *p++ = '.';
-            return append(p, std::string_view(digits + n, static_cast<std::size_t>(k - n)));
-        }
-        if (-4 < n && n <= 0) {  // "0.000ddd"
-            p = append(p, "0.");
-            std::memset(p, '0', static_cast<std::size_t>(-n));
-            p += -n;
-            return append(p, std::string_view(digits, static_cast<std::size_t>(k)));
-        }
-        // "d.ddde+XX": the exponent signed and of at least two digits.
-        *p++ = digits[0];
-        if (k > 1) {
-            *p++ = '.';
-            p = append(p, std::string_view(digits + 1, static_cast<std::size_t>(k - 1)));
-        }
-        *p++ = 'e';
-        *p++ = exponent < 0 ? '-' : '+';
-        const int e = exponent < 0 ? -exponent : exponent;
-        if (e < 10) *p++ = '0';
-        return std::to_chars(p, p + 4, e).ptr;
     }
 
     Context& ctx_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -660,15 +661,31 @@ std::optional<AccurateHits> accurateSearch(const AccurateQuery& query, const Pse
     return hits;
 }
 
-long double AccurateHits::mz(std::size_t i) const {
+long double AccurateHits::neutralMass(std::size_t i) const {
     const std::int32_t* c = counts(i);
     long double m = 0;
     for (std::size_t e = 0; e < elements_; ++e) m += c[e] * masses_[e];
-    return massToCharge(query_.ion.k * m + addedMass_ - lostMass_, query_.ion.z);
+    return m;
+}
+
+long double AccurateHits::mz(std::size_t i) const {
+    return massToCharge(query_.ion.k * neutralMass(i) + addedMass_ - lostMass_, query_.ion.z);
 }
 
 double AccurateHits::deltaPpm(std::size_t i) const {
     return static_cast<double>((mz(i) - query_.mz) / query_.mz * 1e6L);
+}
+
+std::optional<long double> AccurateHits::rdbe(std::size_t i) const {
+    const std::int32_t* n = counts(i);
+    long double s = 0;
+    for (std::size_t e = 0; e < elements_; ++e) {
+        if (n[e] == 0) continue;
+        const std::optional<int> v = rdbeValence(query_.elements[e].oz);
+        if (!v) return std::nullopt;
+        s += static_cast<long double>(n[e]) * (*v - 2);
+    }
+    return 1 + s / 2;
 }
 
 Composition AccurateHits::molecule(std::size_t i) const {
@@ -692,12 +709,12 @@ AccurateHit AccurateHits::hit(std::size_t i) const {
     AccurateHit h;
     const std::int32_t* n = counts(i);
     h.counts.assign(n, n + elements_);
-    for (std::size_t e = 0; e < elements_; ++e) h.neutralMass += n[e] * masses_[e];
+    h.neutralMass = neutralMass(i);
     h.mz = mz(i);
     h.deltaPpm = deltaPpm(i);
     h.deltaMda = static_cast<double>((h.mz - query_.mz) * 1000.0L);
-    h.rdbe = rdbe(molecule(i));
-    h.ionRdbe = rdbe(ion(i));
+    h.rdbe = molarix::rdbe(molecule(i));
+    h.ionRdbe = molarix::rdbe(ion(i));
     return h;
 }
 
@@ -711,6 +728,99 @@ std::vector<std::size_t> orderByDeviation(const AccurateHits& hits) {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return d[a] < d[b]; });
     return order;
+}
+
+namespace {
+
+// The Hill rank of an entry: carbon 0, hydrogen 1 (when carbon is there), the others 2;
+// then by symbol, then natural before labels, labels by mass number.
+struct HillKey {
+    int group;
+    std::string symbol;
+    int massenzahl;
+    bool operator<(const HillKey& o) const {
+        if (group != o.group) return group < o.group;
+        if (symbol != o.symbol) return symbol < o.symbol;
+        return massenzahl < o.massenzahl;
+    }
+};
+
+HillKey hillKey(int oz, int massenzahl, bool carbon, const PseTabelle& pse) {
+    const int group = !carbon ? 2 : oz == kC ? 0 : oz == kH ? 1 : 2;
+    return {group, symbolOf(oz, pse), massenzahl};
+}
+
+}  // namespace
+
+HitFormulas::HitFormulas(const AccurateHits& hits, const PseTabelle& pse) : hits_(hits) {
+    const AccurateQuery& q = hits.query();
+    k_ = q.ion.k;
+    z_ = q.ion.z;
+    std::vector<std::pair<int, int>> keys;  // oz, massenzahl of each part
+    auto partOf = [&](int oz, int massenzahl) -> Part& {
+        for (std::size_t p = 0; p < keys.size(); ++p) {
+            if (keys[p] == std::pair{oz, massenzahl}) return parts_[p];
+        }
+        keys.emplace_back(oz, massenzahl);
+        Part part;
+        part.text = massenzahl ? "[" + std::to_string(massenzahl) + symbolOf(oz, pse) + "]"
+                               : symbolOf(oz, pse);
+        part.carbon = oz == kC;
+        parts_.push_back(part);
+        return parts_.back();
+    };
+    for (std::size_t e = 0; e < q.elements.size(); ++e) {
+        partOf(q.elements[e].oz, q.elements[e].massenzahl).search = static_cast<int>(e);
+    }
+    for (const CompositionEntry& a : q.ion.added.entries)
+        partOf(a.oz, a.massenzahl).added += a.count;
+    for (const CompositionEntry& l : q.ion.lost.entries) partOf(l.oz, l.massenzahl).lost += l.count;
+    for (bool carbon : {true, false}) {
+        std::vector<std::size_t>& order = carbon ? withCarbon_ : withoutCarbon_;
+        for (std::size_t p = 0; p < parts_.size(); ++p) order.push_back(p);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return hillKey(keys[a].first, keys[a].second, carbon, pse) <
+                   hillKey(keys[b].first, keys[b].second, carbon, pse);
+        });
+    }
+}
+
+void HitFormulas::write(std::size_t i, bool asIon, std::string& out) const {
+    const std::int32_t* n = hits_.counts(i);
+    auto countOf = [&](const Part& p) -> long double {
+        const long double m = p.search >= 0 ? n[p.search] : 0;
+        return asIon ? k_ * m + p.added - p.lost : m;
+    };
+    bool carbon = false;
+    for (const Part& p : parts_) carbon = carbon || (p.carbon && countOf(p) != 0);
+    for (std::size_t idx : carbon ? withCarbon_ : withoutCarbon_) {
+        const Part& p = parts_[idx];
+        const long double c = countOf(p);
+        if (c == 0) continue;
+        out += p.text;
+        if (c == 1) continue;
+        if (whole(c) && c > 0 && c < 1e15L) {
+            char digits[24];
+            out.append(
+                digits,
+                std::to_chars(digits, digits + sizeof digits, static_cast<long long>(c)).ptr);
+        } else {
+            out += countText(c);
+        }
+    }
+    if (asIon && z_ != 0) {
+        out += '^';
+        if (std::abs(z_) != 1) out += std::to_string(std::abs(z_));
+        out += z_ > 0 ? '+' : '-';
+    }
+}
+
+void HitFormulas::molecule(std::size_t i, std::string& out) const {
+    write(i, false, out);
+}
+
+void HitFormulas::ion(std::size_t i, std::string& out) const {
+    write(i, true, out);
 }
 
 std::string hillFormula(const Composition& c, const PseTabelle& pse) {

@@ -161,6 +161,10 @@ class AccurateHits {
     // The m/z of hit i and its deviation from the target in ppm.
     long double mz(std::size_t i) const;
     double deltaPpm(std::size_t i) const;
+    // The neutral mass M of hit i, Σ count × mass in the order of the elements.
+    long double neutralMass(std::size_t i) const;
+    // The RDBE of hit i's molecule, as rdbe(molecule(i)).
+    std::optional<long double> rdbe(std::size_t i) const;
 
   private:
     friend std::optional<AccurateHits> accurateSearch(const AccurateQuery&, const PseTabelle&,
@@ -171,6 +175,30 @@ class AccurateHits {
     std::vector<long double> masses_;  // per element
     long double addedMass_ = 0, lostMass_ = 0;
     std::vector<std::int32_t> counts_;
+};
+
+// The formulas of many hits written quickly: exactly hillFormula(hits.molecule(i)) and
+// hillFormula(hits.ion(i)), appended to out, without building the compositions.
+class HitFormulas {
+  public:
+    HitFormulas(const AccurateHits& hits, const PseTabelle& pse);
+    void molecule(std::size_t i, std::string& out) const;
+    void ion(std::size_t i, std::string& out) const;
+
+  private:
+    struct Part {
+        std::string text;       // "C", "[13C]"
+        int search = -1;        // index among the query's elements, or -1
+        long double added = 0;  // atoms the adduct adds and takes, for the ion
+        long double lost = 0;
+        bool carbon = false;
+    };
+    void write(std::size_t i, bool asIon, std::string& out) const;
+
+    const AccurateHits& hits_;
+    std::vector<Part> parts_;
+    std::vector<std::size_t> withCarbon_, withoutCarbon_;  // Hill orders of parts_
+    int k_ = 1, z_ = 0;
 };
 
 // The exact mass an entry counts with: the most abundant isotope's for massenzahl 0, the

@@ -365,9 +365,16 @@ TEST(AccurateSearch, EqualsBruteForceForIonsAndFilters) {
         ASSERT_TRUE(hits.has_value());
         const auto expected = bruteForce(q, pse);
         EXPECT_EQ(searched(*hits), expected);
-        // Every hit reports its own numbers consistently.
+        // Every hit reports its own numbers and formulas consistently.
+        const HitFormulas formulas(*hits, pse);
         for (std::size_t i = 0; i < hits->size(); ++i) {
             const AccurateHit h = hits->hit(i);
+            std::string molecule, ionText;
+            formulas.molecule(i, molecule);
+            formulas.ion(i, ionText);
+            EXPECT_EQ(molecule, hillFormula(hits->molecule(i), pse));
+            EXPECT_EQ(ionText, hillFormula(hits->ion(i), pse));
+            EXPECT_EQ(hits->rdbe(i), h.rdbe);
             EXPECT_LE(std::fabs(h.mz - q.mz), q.tolerance.inU(q.mz));
             EXPECT_NEAR(h.deltaMda, static_cast<double>((h.mz - q.mz) * 1000), 1e-9);
             EXPECT_NEAR(h.deltaPpm, h.deltaMda / 1000 / static_cast<double>(q.mz) * 1e6, 1e-6);
