@@ -305,6 +305,54 @@ class HiresPageTest : public QObject {
         QVERIFY(v.monoValue->text().startsWith(QStringLiteral("195.0876")));
     }
 
+    // The threshold picks the lines: relative to the most abundant isotopologue, or the
+    // fewest most probable lines that together reach a total; the kind chosen by keyboard
+    // brings its own value into the field.
+    void thresholdPicksTheLines() {
+        Session s;
+        QVERIFY(s.enter());
+        HiresView& v = *s.view;
+        QTest::keyClicks(v.formulaEdit, "C8H10N4O2");
+        QTRY_VERIFY(v.rows(v.fineView) > 3);
+        // 1 % of the monoisotopic line keeps it, 13C1 (8.65 %) and 15N1 (1.46 %); the next,
+        // 18O1, is 2·0.00205/0.99757 = 0.41 %.
+        v.thresholdEdit->setFocus();
+        v.thresholdEdit->selectAll();
+        QTest::keyClicks(v.thresholdEdit, "0,01");
+        QTRY_COMPARE(v.rows(v.fineView), 3);
+        QStringList labels;
+        for (int r = 0; r < 3; ++r) labels << v.text(v.fineView, r, 2);
+        QCOMPARE(labels, (QStringList{QString(), "15N1", "13C1"}));
+
+        // Total probability: the monoisotopic line alone holds the product of the main
+        // isotopes' abundances, below 0.95; with 13C1 it reaches 0.95.
+        const PseTabelle pse = hiresTable();
+        auto abundance = [&](int z, int a) {
+            return static_cast<long double>(isotopeOf(pse, z, a).haeufigkeit);
+        };
+        const long double mono = std::pow(abundance(6, 12), 8) * std::pow(abundance(1, 1), 10) *
+                                 std::pow(abundance(7, 14), 4) * std::pow(abundance(8, 16), 2);
+        const long double c13 = mono * 8 * abundance(6, 13) / abundance(6, 12);
+        QVERIFY(mono < 0.95L && mono + c13 >= 0.95L);
+        auto* kind = control<QComboBox>(v.page, "thresholdKind");
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        QCOMPARE(kind->currentText(), QStringLiteral("Summe"));
+        QCOMPARE(v.thresholdEdit->text(), QStringLiteral("0.999"));
+        v.thresholdEdit->setFocus();
+        v.thresholdEdit->selectAll();
+        QTest::keyClicks(v.thresholdEdit, "0.95");
+        QTRY_COMPARE(v.rows(v.fineView), 2);
+        // Back to the relative threshold, with the value it had.
+        QTest::keyClick(kind, Qt::Key_Up);
+        QCOMPARE(v.thresholdEdit->text(), QStringLiteral("0.01"));
+        QTRY_COMPARE(v.rows(v.fineView), 3);
+        // A value out of range is said beside the field and computes nothing.
+        v.thresholdEdit->setText(QStringLiteral("2"));
+        QVERIFY(v.notice->text().startsWith(QStringLiteral("Schwelle")));
+        QCOMPARE(v.rows(v.fineView), 0);
+    }
+
     // A peak list pasted with Ctrl+V on the list: a header line, decimal commas and a peak
     // of another ion. Matched peaks show their deviation, the stranger is listed as such,
     // and a pattern that lacks a peak it should show scores lower.
