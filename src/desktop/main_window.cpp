@@ -17,6 +17,9 @@
 #include "desktop/elements/picker_window.h"
 #include "desktop/formula/molecule_page.h"
 #include "desktop/generator/fragment_page.h"
+#include "desktop/hires/formula_search_window.h"
+#include "desktop/hires/hires_page.h"
+#include "desktop/hires/hires_state.h"
 #include "desktop/isotopes/comparison_page.h"
 #include "desktop/isotopes/comparison_plot_window.h"
 #include "desktop/program_states.h"
@@ -63,11 +66,14 @@ MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
     comparisonPage_ = new ComparisonPage(pse, formeln_, states.spektrum, *exchange_);
     reactionPage_ = new ReactionPage(pse, formeln_, states.reaktion, *exchange_);
     fragmentPage_ = new FragmentPage(pse, formeln_, states.generator, *exchange_);
+    hiresPage_ = new HiresPage(pse, states.hires);
     PageControl1->addTab(elementPage_, QStringLiteral("&PSE"));
     PageControl1->addTab(moleculePage_, QStringLiteral("&Molekel"));
     PageControl1->addTab(comparisonPage_, QStringLiteral("&Vergleich"));
     PageControl1->addTab(reactionPage_, QStringLiteral("&Reaktion"));
     PageControl1->addTab(fragmentPage_, QStringLiteral("&Fragment"));
+    // U: the H of its first letter labels "&Hinzufügen" on "&Vergleich".
+    PageControl1->addTab(hiresPage_, QStringLiteral("Hocha&uflösung"));
     PageControl1->setCurrentWidget(comparisonPage_);
     // Alt+letter: the current page's own controls before the tabs.
     new PageMnemonics(PageControl1);
@@ -111,6 +117,7 @@ MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
     comparisonPage_->watchFocus(*focus_);
     reactionPage_->watchFocus(*focus_);
     fragmentPage_->watchFocus(*focus_);
+    hiresPage_->watchFocus(*focus_);
 
     try {
         FormCreate();
@@ -127,6 +134,8 @@ void MainWindow::loadAbbreviations(const PseTabelle& pse) {
     AbbreviationFile file = abkuerzungenLaden(kAbbreviationFileName, pse, true);
     formeln_.abbreviations = std::move(file.liste);
     formeln_.fileNotices = std::move(file.meldungen);
+    // The high-resolution page always reads the extended language, with the lab's list.
+    hiresPage_->setAbbreviations(&formeln_.abbreviations);
     // Said once, where it takes no key: a box would stand between the user and the pages.
     QStringList notices;
     QStringList lines;  // the numbers of the refused lines
@@ -161,6 +170,20 @@ void MainWindow::setCompanions(const CompanionWindows& windows) {
     moleculePage_->setMissingDataWindow(windows.missingData);
     comparisonPage_->setWindows(windows.plot, windows.missingData);
     reactionPage_->setPlanner(windows.planner);
+    hiresPage_->setProfileWindow(windows.profile);
+    // The formula search opens from the high-resolution page with the page's ion and observed
+    // peaks, and hands a chosen hit back into the page's formula field.
+    if (windows.formulaSearch) {
+        FormulaSearchWindow* search = windows.formulaSearch;
+        search->setAbbreviations(&formeln_.abbreviations);
+        connect(hiresPage_, &HiresPage::formulaSearchWanted, search, [this, search] {
+            const HiresState& s = hiresPage_->state();
+            search->setPageContext(QString::fromStdString(s.ion), s.observed.peaks,
+                                   hiresPage_->monoisotopicObservedPeak());
+            search->activate();
+        });
+        connect(search, &FormulaSearchWindow::formulaChosen, hiresPage_, &HiresPage::takeFormula);
+    }
     // The picker's buttons search on the element page.
     if (windows.picker) {
         connect(windows.picker, &PickerWindow::symbolChosen, elementPage_,

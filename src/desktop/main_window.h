@@ -1,5 +1,5 @@
 #pragma once
-// The main window: five pages, "E&xit" and "Über". Its creation handler gives every
+// The main window: six pages, "E&xit" and "Über". Its creation handler gives every
 // subsystem its start values and loads the element table. It is the one place that knows
 // every page; the pages reach each other only through the PageExchange it owns.
 
@@ -18,6 +18,7 @@ class MoleculePage;
 class ComparisonPage;
 class ReactionPage;
 class FragmentPage;
+class HiresPage;
 class FocusWatcher;
 class PageExchange;
 class PickerWindow;
@@ -27,6 +28,8 @@ class AtomicNumberWindow;
 class AboutWindow;
 class ComparisonPlotWindow;
 class PlannerWindow;
+class ProfileWindow;
+class FormulaSearchWindow;
 
 // The companion windows, created once at start after the main window and never destroyed.
 struct CompanionWindows {
@@ -37,6 +40,8 @@ struct CompanionWindows {
     AboutWindow* about = nullptr;                // About
     ComparisonPlotWindow* plot = nullptr;  // the plot window: "Molpeak" and the comparison plot
     PlannerWindow* planner = nullptr;      // reaction planner grid
+    ProfileWindow* profile = nullptr;      // the profile beside "Hochauflösung"
+    FormulaSearchWindow* formulaSearch = nullptr;  // "Summenformel suchen", from "Hochauflösung"
 };
 
 struct ProgramStates;
@@ -80,6 +85,7 @@ class MainWindow : public QWidget {
     ComparisonPage* comparisonPage_;
     ReactionPage* reactionPage_;
     FragmentPage* fragmentPage_;
+    HiresPage* hiresPage_;
     QPushButton* Exit;
     QPushButton* Button2;
     // Beside the page tabs, so that every page shows it and no control of the form moves.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/hires/hires_state.h"
 #include "engine/elements/element_table.h"
 #include "engine/formula/abbreviations.h"
 #include "engine/formula/formula_language.h"
@@ -38,6 +39,7 @@ struct ProgramStates {
     ReactionState reaktion;        // "&Reaktion" and the planner window: the batch
     GeneratorState generator;      // "&Fragment": the search's elements, ranges and target
     FormulaLanguageState formeln;  // flat or extended formulas, and the abbreviations
+    HiresState hires;              // "Hocha&uflösung": ion, fine structure, observed peaks
 };
 
 }  // namespace molarix

@@ -1,5 +1,5 @@
 #pragma once
-// Start-up: the eight windows, created once in their fixed order, the main window first
+// Start-up: the ten windows, created once in their fixed order, the main window first
 // (its creation handler runs then), and linked so that pages can show their companions.
 
 #include <memory>
@@ -8,6 +8,8 @@
 #include "desktop/elements/atomic_number_window.h"
 #include "desktop/elements/data_error_window.h"
 #include "desktop/elements/picker_window.h"
+#include "desktop/hires/formula_search_window.h"
+#include "desktop/hires/profile_window.h"
 #include "desktop/isotopes/comparison_plot_window.h"
 #include "desktop/main_window.h"
 #include "desktop/program_states.h"
@@ -29,6 +31,8 @@ struct AllWindows {
     std::unique_ptr<AboutWindow> about;
     std::unique_ptr<ComparisonPlotWindow> plot;
     std::unique_ptr<PlannerWindow> planner;
+    std::unique_ptr<ProfileWindow> profile;
+    std::unique_ptr<FormulaSearchWindow> formulaSearch;
 };
 
 std::unique_ptr<AllWindows> createWindows();

@@ -258,7 +258,15 @@ QString tableCopyText(const QAbstractItemView* view) {
 
     const int listColumn = list ? list->modelColumn() : 0;
     QString text;
-    qsizetype kept = 0;  // the end of the last row with text: empty rows at the end go
+    if (table && h.headerLine) {
+        QStringList titles;
+        for (int c = 0; c < columnCount; ++c) {
+            if (!columnWanted[static_cast<std::size_t>(c)] || !columnShown(c)) continue;
+            titles << withoutBreaks(model->headerData(c, Qt::Horizontal).toString());
+        }
+        text += titles.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    qsizetype kept = text.size();  // the end of the last row with text: empty rows at the end go
     for (int r = 0; r < rowCount; ++r) {
         if (!rowWanted[static_cast<std::size_t>(r)] || !rowShown(r)) continue;
         bool rowHasText = false;

@@ -26,6 +26,9 @@ namespace molarix {
 struct TableHeadings {
     int rows = 0;
     int columns = 0;
+    // The column titles of the view's header (the model's horizontal header data) as the
+    // first line, for a table whose titles stay on the screen in its header.
+    bool headerLine = false;
 };
 
 // The role under which a model may give a cell's value as copied, when the text it shows

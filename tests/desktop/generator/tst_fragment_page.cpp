@@ -15,6 +15,7 @@
 #include "desktop/formula/molecule_page.h"
 #include "desktop/generator/fragment_page.h"
 #include "desktop/generator/hit_list_model.h"
+#include "desktop/hires/hires_page.h"
 #include "desktop/isotopes/comparison_page.h"
 #include "desktop/widgets/qt_text.h"
 #include "program_test_support.h"
@@ -317,7 +318,8 @@ class FragmentPageTest : public QObject {
         }
         grid->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(f.PSE_Sheet));
+        // Ctrl+Tab goes on to the page after "&Fragment", the high-resolution page.
+        QCOMPARE(f.PageControl1->currentWidget(), static_cast<QWidget*>(pageOf<HiresPage>(f.form)));
     }
 
     // A hit goes to the comparison by the left button and by Return or Enter on the selected
