@@ -440,6 +440,60 @@ class HiresPageTest : public QObject {
         QVERIFY(v.rowWith(v.fineView, 2, QStringLiteral("13C1")) >= 0);
     }
 
+    // Keyboard alone: Tab walks the page's controls in order, each label's Alt+letter
+    // reaches its control, and no letter of the page is taken twice or by a tab or Exit.
+    void keyboardReachesEveryControl() {
+        Session s;
+        QVERIFY(s.enter());
+        HiresView& v = *s.view;
+        const QStringList order = {"formulaEdit",   "ionCombo",      "resolutionEdit",
+                                   "thresholdEdit", "thresholdKind", "fineView",
+                                   "centroidView",  "toleranceEdit", "matchView",
+                                   "pasteButton",   "fileButton",    "saveProfileButton"};
+        auto holder = [&](const QString& name) {
+            QWidget* w = control<QWidget>(v.page, name);
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == w || w->isAncestorOf(focus));
+        };
+        QVERIFY(holder(order.front()));
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(holder(order[i]), qPrintable(order[i]));
+        }
+
+        const struct {
+            Qt::Key key;
+            const char* control;
+        } accelerators[] = {{Qt::Key_I, "ionCombo"},      {Qt::Key_L, "resolutionEdit"},
+                            {Qt::Key_W, "thresholdEdit"}, {Qt::Key_N, "fineView"},
+                            {Qt::Key_Z, "centroidView"},  {Qt::Key_T, "toleranceEdit"},
+                            {Qt::Key_K, "matchView"},     {Qt::Key_O, "formulaEdit"}};
+        for (const auto& a : accelerators) {
+            QTest::keyClick(QApplication::focusWidget(), a.key, Qt::AltModifier);
+            QVERIFY2(holder(QString::fromLatin1(a.control)), a.control);
+            QCOMPARE(s.main->PageControl1->currentWidget(), static_cast<QWidget*>(v.page));
+        }
+
+        // The letters: of the page's labels and buttons, the tabs and the main window's.
+        QString letters;
+        auto letterOf = [](const QString& text) {
+            const qsizetype i = text.indexOf(QLatin1Char('&'));
+            return i >= 0 && i + 1 < text.size() ? text[i + 1].toUpper() : QChar();
+        };
+        for (const QLabel* l : v.page->findChildren<QLabel*>()) {
+            if (l->buddy() && !letterOf(l->text()).isNull()) letters += letterOf(l->text());
+        }
+        for (const QPushButton* b : v.page->findChildren<QPushButton*>()) {
+            if (!letterOf(b->text()).isNull()) letters += letterOf(b->text());
+        }
+        QCOMPARE(letters.size(), 12);
+        for (int i = 0; i < s.main->PageControl1->count(); ++i) {
+            letters += letterOf(s.main->PageControl1->tabText(i));
+        }
+        letters += letterOf(s.main->Exit->text());
+        for (const QChar c : letters) QVERIFY2(letters.count(c) == 1, qPrintable(QString(c)));
+    }
+
     // The page beside the five: its tab reached by Alt+U from any page without a control
     // of that letter, and going there and back leaves the "&Molekel" page and its plot
     // window as they were, the profile window going with the new page.
