@@ -111,8 +111,8 @@ struct HiresView {
 };
 
 // The program with the page in front and the focus in its formula field.
-struct Session {
-    Session() : windows(startProgram(folder, hiresTable())) {}
+struct Started {
+    Started() : windows(startProgram(folder, hiresTable())) {}
     bool enter() {
         if (!windows) return false;
         main = std::make_unique<MainView>(*windows->mainWindow);
@@ -140,7 +140,7 @@ class HiresPageTest : public QObject {
     // Caffeine typed in one go, [M+H]+ chosen from the list by keyboard: the m/z values,
     // RDBE and the ion's formula, and the fine structure's M+1 lines against the table.
     void caffeineTypedAtFullSpeed() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         const PseTabelle pse = hiresTable();
@@ -237,7 +237,7 @@ class HiresPageTest : public QObject {
         QFETCH(QString, ion);
         QFETCH(double, expected);
         QFETCH(QString, hill);
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         QTest::keyClicks(v.formulaEdit, formula);
@@ -273,7 +273,7 @@ class HiresPageTest : public QObject {
         QFETCH(QString, ion);
         QFETCH(bool, caret);
         QFETCH(QString, noticeStart);
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         v.ionCombo->setCurrentText(ion);
@@ -309,7 +309,7 @@ class HiresPageTest : public QObject {
     // fewest most probable lines that together reach a total; the kind chosen by keyboard
     // brings its own value into the field.
     void thresholdPicksTheLines() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         QTest::keyClicks(v.formulaEdit, "C8H10N4O2");
@@ -357,7 +357,7 @@ class HiresPageTest : public QObject {
     // of another ion. Matched peaks show their deviation, the stranger is listed as such,
     // and a pattern that lacks a peak it should show scores lower.
     void pastedPeaksAreMatchedAndScored() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         QTest::keyClicks(v.formulaEdit, "C8H10N4O2");
@@ -412,7 +412,7 @@ class HiresPageTest : public QObject {
     // A pattern that takes long runs in the background: the page shows its progress and
     // Esc stops it, with a notice; the page goes on, and the next formula's results come.
     void backgroundPatternShowsProgressAndEscStopsIt() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         // Every pattern goes to the background at once.
@@ -443,7 +443,7 @@ class HiresPageTest : public QObject {
     // Keyboard alone: Tab walks the page's controls in order, each label's Alt+letter
     // reaches its control, and no letter of the page is taken twice or by a tab or Exit.
     void keyboardReachesEveryControl() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         const QStringList order = {"formulaEdit",   "ionCombo",      "resolutionEdit",
@@ -498,7 +498,7 @@ class HiresPageTest : public QObject {
     // of that letter, and going there and back leaves the "&Molekel" page and its plot
     // window as they were, the profile window going with the new page.
     void switchingToThePageAndBackLeavesTheFivePages() {
-        Session s;
+        Started s;
         QVERIFY(s.windows);
         MainView f(*s.windows->mainWindow);
         QCOMPARE(f.PageControl1->count(), 6);
