@@ -174,7 +174,8 @@ package)
   check "package version" test "$(dpkg-deb --field "$deb" Version)" = "$project_version"
   depends=$(dpkg-deb --field "$deb" Depends)
   depends_on=$(tr ',' '\n' <<<"$depends" | sed 's/(.*//; s/ //g')
-  for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libstdc++6 libc6 fonts-liberation; do
+  for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6charts6 libstdc++6 libc6 \
+             fonts-liberation; do
     check "depends on $lib (Depends: $depends)" grep -qxF "$lib" <<<"$depends_on"
   done
   # A maintainer "Name <address>" as Debian requires, and no example address.

@@ -111,8 +111,8 @@ struct HiresView {
 };
 
 // The program with the page in front and the focus in its formula field.
-struct Session {
-    Session() : windows(startProgram(folder, hiresTable())) {}
+struct Started {
+    Started() : windows(startProgram(folder, hiresTable())) {}
     bool enter() {
         if (!windows) return false;
         main = std::make_unique<MainView>(*windows->mainWindow);
@@ -140,7 +140,7 @@ class HiresPageTest : public QObject {
     // Caffeine typed in one go, [M+H]+ chosen from the list by keyboard: the m/z values,
     // RDBE and the ion's formula, and the fine structure's M+1 lines against the table.
     void caffeineTypedAtFullSpeed() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         const PseTabelle pse = hiresTable();
@@ -237,7 +237,7 @@ class HiresPageTest : public QObject {
         QFETCH(QString, ion);
         QFETCH(double, expected);
         QFETCH(QString, hill);
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         QTest::keyClicks(v.formulaEdit, formula);
@@ -273,7 +273,7 @@ class HiresPageTest : public QObject {
         QFETCH(QString, ion);
         QFETCH(bool, caret);
         QFETCH(QString, noticeStart);
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         v.ionCombo->setCurrentText(ion);
@@ -309,7 +309,7 @@ class HiresPageTest : public QObject {
     // fewest most probable lines that together reach a total; the kind chosen by keyboard
     // brings its own value into the field.
     void thresholdPicksTheLines() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         QTest::keyClicks(v.formulaEdit, "C8H10N4O2");
@@ -357,7 +357,7 @@ class HiresPageTest : public QObject {
     // of another ion. Matched peaks show their deviation, the stranger is listed as such,
     // and a pattern that lacks a peak it should show scores lower.
     void pastedPeaksAreMatchedAndScored() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         QTest::keyClicks(v.formulaEdit, "C8H10N4O2");
@@ -412,7 +412,7 @@ class HiresPageTest : public QObject {
     // A pattern that takes long runs in the background: the page shows its progress and
     // Esc stops it, with a notice; the page goes on, and the next formula's results come.
     void backgroundPatternShowsProgressAndEscStopsIt() {
-        Session s;
+        Started s;
         QVERIFY(s.enter());
         HiresView& v = *s.view;
         // Every pattern goes to the background at once.
@@ -440,11 +440,65 @@ class HiresPageTest : public QObject {
         QVERIFY(v.rowWith(v.fineView, 2, QStringLiteral("13C1")) >= 0);
     }
 
+    // Keyboard alone: Tab walks the page's controls in order, each label's Alt+letter
+    // reaches its control, and no letter of the page is taken twice or by a tab or Exit.
+    void keyboardReachesEveryControl() {
+        Started s;
+        QVERIFY(s.enter());
+        HiresView& v = *s.view;
+        const QStringList order = {"formulaEdit",   "ionCombo",      "resolutionEdit",
+                                   "thresholdEdit", "thresholdKind", "fineView",
+                                   "centroidView",  "toleranceEdit", "matchView",
+                                   "pasteButton",   "fileButton",    "saveProfileButton"};
+        auto holder = [&](const QString& name) {
+            QWidget* w = control<QWidget>(v.page, name);
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == w || w->isAncestorOf(focus));
+        };
+        QVERIFY(holder(order.front()));
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(holder(order[i]), qPrintable(order[i]));
+        }
+
+        const struct {
+            Qt::Key key;
+            const char* control;
+        } accelerators[] = {{Qt::Key_I, "ionCombo"},      {Qt::Key_L, "resolutionEdit"},
+                            {Qt::Key_W, "thresholdEdit"}, {Qt::Key_N, "fineView"},
+                            {Qt::Key_Z, "centroidView"},  {Qt::Key_T, "toleranceEdit"},
+                            {Qt::Key_K, "matchView"},     {Qt::Key_O, "formulaEdit"}};
+        for (const auto& a : accelerators) {
+            QTest::keyClick(QApplication::focusWidget(), a.key, Qt::AltModifier);
+            QVERIFY2(holder(QString::fromLatin1(a.control)), a.control);
+            QCOMPARE(s.main->PageControl1->currentWidget(), static_cast<QWidget*>(v.page));
+        }
+
+        // The letters: of the page's labels and buttons, the tabs and the main window's.
+        QString letters;
+        auto letterOf = [](const QString& text) {
+            const qsizetype i = text.indexOf(QLatin1Char('&'));
+            return i >= 0 && i + 1 < text.size() ? text[i + 1].toUpper() : QChar();
+        };
+        for (const QLabel* l : v.page->findChildren<QLabel*>()) {
+            if (l->buddy() && !letterOf(l->text()).isNull()) letters += letterOf(l->text());
+        }
+        for (const QPushButton* b : v.page->findChildren<QPushButton*>()) {
+            if (!letterOf(b->text()).isNull()) letters += letterOf(b->text());
+        }
+        QCOMPARE(letters.size(), 12);
+        for (int i = 0; i < s.main->PageControl1->count(); ++i) {
+            letters += letterOf(s.main->PageControl1->tabText(i));
+        }
+        letters += letterOf(s.main->Exit->text());
+        for (const QChar c : letters) QVERIFY2(letters.count(c) == 1, qPrintable(QString(c)));
+    }
+
     // The page beside the five: its tab reached by Alt+U from any page without a control
     // of that letter, and going there and back leaves the "&Molekel" page and its plot
     // window as they were, the profile window going with the new page.
     void switchingToThePageAndBackLeavesTheFivePages() {
-        Session s;
+        Started s;
         QVERIFY(s.windows);
         MainView f(*s.windows->mainWindow);
         QCOMPARE(f.PageControl1->count(), 6);
