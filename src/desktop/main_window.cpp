@@ -90,14 +90,17 @@ MainWindow::MainWindow(ProgramStates& states, QWidget* parent)
             "Formeln mit Klammern, Hydraten (· oder *), Isotopen ([13C], D), Ladung (^+) und "
             "Abkürzungen aus %1")
             .arg(QString::fromLatin1(kAbbreviationFileName)));
-    PageControl1->setCornerWidget(Erweitert, Qt::TopRightCorner);
+    // In the row of "E&xit" and "Über", where it moves no control of the pages and leaves
+    // the tab bar the whole width for its six tabs.
+    Erweitert->setParent(this);
+    place(Erweitert, "Erweitert", 130, 436, 122, 18);
     // Last in the window's tab order: Tab from the tab bar still goes into the page.
     QWidget::setTabOrder(Button2, Erweitert);
     // Alt+N and a click switch without taking the focus from the field the user is typing
     // in; Tab still reaches the switch.
     Erweitert->setFocusPolicy(Qt::TabFocus);
     Erweitert->installEventFilter(this);
-    AbkuerzungenHinweis = place(new NoticeLabel(this), "AbkuerzungenHinweis", 130, 430, 240, 30);
+    AbkuerzungenHinweis = place(new NoticeLabel(this), "AbkuerzungenHinweis", 254, 430, 118, 30);
     AbkuerzungenHinweis->setFont(sansFont(7));
     // The tab bar is the first stop of the window's tab order and holds the focus at start,
     // so no page's enter event fires before the user moves into a page.
@@ -155,7 +158,7 @@ void MainWindow::loadAbbreviations(const PseTabelle& pse) {
     if (!lines.isEmpty() && AbkuerzungenHinweis->heightForWidth(AbkuerzungenHinweis->width()) >
                                 AbkuerzungenHinweis->height()) {
         AbkuerzungenHinweis->setText(
-            QStringLiteral("%1: %2 %3 nicht übernommen")
+            QStringLiteral("%1: %2 %3 verworfen")
                 .arg(QLatin1String(kAbbreviationFileName),
                      lines.size() == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"),
                      lines.join(QStringLiteral(", "))));

@@ -136,19 +136,28 @@ class ExtendedFormulasTest : public QObject {
         folder_.reset();
     }
 
-    // Beside the tabs, every tab shown whole before it, its own text whole; off at first.
+    // In the row of "E&xit" and "Über", between them and clear of the notice; its own text
+    // whole, every tab of the six whole on the tab bar; off at first.
     void switchSitsBesideTheTabsOffAtFirst() {
         QVERIFY(!switch_->isChecked());
         QVERIFY(!w_->states->formeln.extended);
         QVERIFY(switch_->isVisible());
         QCOMPARE(switch_->text(), QStringLiteral("Erweiterte Formel&n"));
         QVERIFY(switch_->width() >= switch_->sizeHint().width());
+        const QRect box = switch_->geometry();
+        const auto* exit = control<QPushButton>(f_->form, "Exit");
+        const auto* about = control<QPushButton>(f_->form, "Button2");
+        const auto* notice = control<QWidget>(f_->form, "AbkuerzungenHinweis");
+        QVERIFY(box.left() > exit->geometry().right());
+        QVERIFY(box.right() < notice->geometry().left());
+        QVERIFY(notice->geometry().right() < about->geometry().left());
+        QVERIFY(box.top() >= exit->geometry().top() - 4 &&
+                box.bottom() <= exit->geometry().bottom() + 4);
         QTabBar* bar = f_->PageControl1->tabBar();
-        const int switchLeft = switch_->mapTo(f_->form, QPoint(0, 0)).x();
+        QCOMPARE(bar->count(), 6);
         for (int i = 0; i < bar->count(); ++i) {
             const QRect tab = bar->tabRect(i);
-            QVERIFY2(bar->mapTo(f_->form, tab.topRight()).x() < switchLeft,
-                     qPrintable(bar->tabText(i)));
+            QVERIFY2(tab.right() < bar->width(), qPrintable(bar->tabText(i)));
             QVERIFY(tab.width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
         }
         // The settings of this run are the test's, not those of whoever runs it.
@@ -399,7 +408,7 @@ class ExtendedFormulasTest : public QObject {
             QStringList refused;  // the refused lines' numbers, each with its reason in the tooltip
         };
         const File files[] = {
-            {"# unsere Liste\nAc C2H3O\nXq C2H5\n", {"Zeile 2", "„Ac“"}, {"2"}},
+            {"# unsere Liste\nAc C2H3O\nXq C2H5\n", {"Zeile 2"}, {"2"}},
             {"# unsere Liste\nAc C2H3O\nXq C2H5\nPr2 C3H7\nZz C(H3\n",
              {"2, 4, 5"},
              {"2", "4", "5"}},

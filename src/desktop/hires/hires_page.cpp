@@ -293,7 +293,7 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     setColumnWidths(matchView, {QStringLiteral("99999.999999"), QStringLiteral("99999.999999"),
                                 QStringLiteral("-99.99"), QStringLiteral("-99.999"),
                                 QStringLiteral("100.000"), QStringLiteral("100.000")});
-    auto* fineLabel = buddyLabel(new QLabel(QStringLiteral("Fei&nstruktur"), this), fineView);
+    auto* fineLabel = buddyLabel(new QLabel(QStringLiteral("F&einstruktur"), this), fineView);
     auto* centroidLabel =
         buddyLabel(new QLabel(QStringLiteral("&Zentroide bei R"), this), centroidView);
     centroidLabel->setToolTip(QStringLiteral(
@@ -339,7 +339,7 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
         "Score = 100 · Σ wᵢ cᵢ oᵢ / (√Σ cᵢ² · √Σ oᵢ²) über die Zentroide ab 0.1 % "
         "(c berechnet, o beobachtet, 0 ohne Treffer)"));
 
-    pasteButton = new QPushButton(QStringLiteral("Peaks &einfügen"), this);
+    pasteButton = new QPushButton(QStringLiteral("Peaks einfü&gen"), this);
     pasteButton->setObjectName(QStringLiteral("pasteButton"));
     pasteButton->setToolTip(QStringLiteral("Beobachtete Peaks aus der Zwischenablage"));
     fileButton = new QPushButton(QStringLiteral("Peaks aus &Datei …"), this);

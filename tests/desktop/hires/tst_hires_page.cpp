@@ -4,6 +4,7 @@
 // profile window that accompanies the page.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -465,7 +466,7 @@ class HiresPageTest : public QObject {
             Qt::Key key;
             const char* control;
         } accelerators[] = {{Qt::Key_I, "ionCombo"},      {Qt::Key_L, "resolutionEdit"},
-                            {Qt::Key_W, "thresholdEdit"}, {Qt::Key_N, "fineView"},
+                            {Qt::Key_W, "thresholdEdit"}, {Qt::Key_E, "fineView"},
                             {Qt::Key_Z, "centroidView"},  {Qt::Key_T, "toleranceEdit"},
                             {Qt::Key_K, "matchView"},     {Qt::Key_O, "formulaEdit"}};
         for (const auto& a : accelerators) {
@@ -486,11 +487,12 @@ class HiresPageTest : public QObject {
         for (const QPushButton* b : v.page->findChildren<QPushButton*>()) {
             if (!letterOf(b->text()).isNull()) letters += letterOf(b->text());
         }
-        QCOMPARE(letters.size(), 12);
+        QCOMPARE(letters.size(), 13);
         for (int i = 0; i < s.main->PageControl1->count(); ++i) {
             letters += letterOf(s.main->PageControl1->tabText(i));
         }
         letters += letterOf(s.main->Exit->text());
+        letters += letterOf(s.main->form->findChild<QCheckBox*>("Erweitert")->text());
         for (const QChar c : letters) QVERIFY2(letters.count(c) == 1, qPrintable(QString(c)));
     }
 
