@@ -180,6 +180,7 @@ IonComposition ionComposition(const Composition& m, const Ion& ion) {
     addTo(r.composition, m, static_cast<long double>(ion.k));
     addTo(r.composition, ion.added, 1);
     for (const CompositionEntry& e : ion.lost.entries) {
+        if (e.count == 0) continue;  // [M-H0O+H]+ takes no H away, with or without H in M
         CompositionEntry* x = nullptr;
         for (CompositionEntry& c : r.composition.entries) {
             if (c.oz == e.oz && c.massenzahl == e.massenzahl) x = &c;

@@ -289,6 +289,9 @@ TEST(Ion, CompositionAndMassToCharge) {
     const Composition water = parseExtendedFormula("H2O", supplied(), defaults()).composition;
     EXPECT_FALSE(ionOf(water, "[M-CO2+H]+").ok);
     EXPECT_EQ(written(ionOf(water, "[M-H2O+H]+").composition), "H1^+1");
+    // A lost count of 0 takes nothing away, also of an element the molecule lacks.
+    const Composition oxygen = parseExtendedFormula("O5", supplied(), defaults()).composition;
+    EXPECT_EQ(written(ionOf(oxygen, "[M-H0O+J]+").composition), "O4 J1^+1");
 
     const long double m = 194.0804;
     EXPECT_EQ(massToCharge(m, 0), m);
