@@ -52,6 +52,7 @@ namespace molarix {
 struct PatternJob {
     PseTabelle pse;  // a copy: the element page may change the table meanwhile
     IonPatternRequest request;
+    FineStructure recycled;  // memory for the new fine structure
     std::string fineKey;
     std::atomic<bool> cancel{false};
     std::atomic<std::size_t> enumerated{0};
@@ -719,13 +720,18 @@ void HiresPage::startPattern() {
     rq.observed = state_.observed.peaks;
     rq.match.tolerancePpm = state_.tolerancePpm;
     job->fineKey = fineKeyOf(rq.ion, rq.fine);
-    if (job->fineKey == fineKey_ && state_.pattern.fine) rq.reuse = state_.pattern.fine;
+    if (job->fineKey == fineKey_ && state_.pattern.fine) {
+        rq.reuse = state_.pattern.fine;
+    } else if (retired_ && retired_.use_count() == 1) {
+        job->recycled = std::move(*retired_);
+    }
+    retired_.reset();
 
     if (job_) job_->cancel = true;
     job_ = job;
     pool_->start([this, job] {
         try {
-            job->result = ionPattern(job->request, job->pse);
+            job->result = ionPattern(job->request, job->pse, std::move(job->recycled));
         } catch (const std::exception&) {
             job->result = {};
             job->result.status = FineStatus::tooManyIsotopologues;
@@ -750,8 +756,10 @@ void HiresPage::startPattern() {
         patternFinished(job);
         return;
     }
+    std::shared_ptr<const FineStructure> previous = std::move(state_.pattern.fine);
     state_.pattern = {};
     clearPattern();
+    keepForReuse(std::move(previous));
     mostAbundantValue->setText(QStringLiteral("…"));
     showProgress();
     progressTimer_->start();
@@ -764,6 +772,7 @@ void HiresPage::patternFinished(const std::shared_ptr<PatternJob>& job) {
     for (QWidget* w : std::initializer_list<QWidget*>{progressBar, progressText, cancelButton}) {
         w->hide();
     }
+    std::shared_ptr<const FineStructure> previous = std::move(state_.pattern.fine);
     if (job->result.status == FineStatus::ok) {
         state_.pattern = std::move(job->result);
         fineKey_ = job->fineKey;
@@ -774,7 +783,14 @@ void HiresPage::patternFinished(const std::shared_ptr<PatternJob>& job) {
         patternNotice_ = QString::fromStdString(job->result.message);
     }
     showPattern();
+    keepForReuse(std::move(previous));
     showSetup(readNumberFields());
+}
+
+void HiresPage::keepForReuse(std::shared_ptr<const FineStructure> fine) {
+    // The lists and the plot hold the structures they show; only one held nowhere else is
+    // free. It was made without const (ionPattern), so it may be changed again.
+    if (fine && fine.use_count() == 1) retired_ = std::const_pointer_cast<FineStructure>(fine);
 }
 
 void HiresPage::showProgress() {

@@ -38,6 +38,7 @@ class NoticeLabel;
 class ProfileWindow;
 struct HiresState;
 struct PatternJob;
+class FineStructure;
 
 class HiresPage : public QWidget {
     Q_OBJECT
@@ -95,12 +96,17 @@ class HiresPage : public QWidget {
     void showChart();
     void showProgress();
     void clearPattern();
+    // Keeps a fine structure that nothing shows any more for the next pattern's memory.
+    void keepForReuse(std::shared_ptr<const FineStructure> fine);
 
     const PseTabelle& pse_;
     HiresState& state_;
     const Abbreviations* abbreviations_ = nullptr;
     QPointer<ProfileWindow> profileWindow_;
     int patternWaitMs_ = 40;
+    // A protein's fine structure takes tens of megabytes; memory reused costs far less than
+    // memory taken fresh, so the last structure given up waits here for the next pattern.
+    std::shared_ptr<FineStructure> retired_;
 
     QLineEdit* formulaEdit;
     QLabel* caretLine;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -19,6 +21,54 @@ long double hiresMassToCharge(long double neutralMass, int z) {
     if (z == 0) return neutralMass;
     return (neutralMass - z * kElectronMass) / std::abs(z);
 }
+
+// The threshold generator of a fine structure, kept to walk its isotopologues again: the
+// isotope counts of millions of lines cost more to store than the enumeration itself, and
+// only the few lines on screen (or copied) are ever read. The walk goes in the enumeration
+// order; configuration numbers count along it.
+// Lines whose isotope counts one walk finds; doubled while they are asked for in order.
+constexpr std::size_t kCountBlock = 256;
+
+struct FineStructure::Walker {
+    // What the generator was made of, kept as long as it.
+    std::vector<std::vector<double>> masses, probabilities;
+    std::unique_ptr<IsoSpec::IsoThresholdGenerator> generator;
+    std::vector<int> copyFrom;   // a column's place in IsoSpec's signature
+    std::vector<int> signature;  // the signature of one isotopologue
+    std::mutex mutex;
+    // The counts of lines [first, first + rows) of the sorted list, columns per line.
+    std::size_t first = 0;
+    std::size_t rows = 0;
+    std::vector<std::uint32_t> counts;
+
+    // Fills the block of lines that holds line i of peaks.
+    void fill(std::size_t i, const std::vector<FinePeak>& peaks) {
+        const std::size_t dim = copyFrom.size();
+        if (rows > 0 && i == first + rows) {
+            first = i;  // read in order: a block twice as long
+            rows = std::min(2 * rows, peaks.size() - i);
+        } else {
+            first = i - i % kCountBlock;
+            rows = std::min(kCountBlock, peaks.size() - first);
+        }
+        std::vector<std::pair<std::uint32_t, std::size_t>> wanted(rows);  // configuration, line
+        for (std::size_t r = 0; r < rows; ++r) wanted[r] = {peaks[first + r].configuration, r};
+        std::sort(wanted.begin(), wanted.end());
+        counts.assign(rows * dim, 0);
+        generator->reset();
+        std::size_t k = 0;
+        for (std::uint32_t n = 0; k < wanted.size() && generator->advanceToNextConfiguration();
+             ++n) {
+            if (n != wanted[k].first) continue;
+            generator->get_conf_signature(signature.data());
+            std::uint32_t* row = counts.data() + wanted[k].second * dim;
+            for (std::size_t c = 0; c < dim; ++c) {
+                row[c] = static_cast<std::uint32_t>(signature[static_cast<std::size_t>(copyFrom[c])]);
+            }
+            ++k;
+        }
+    }
+};
 
 namespace {
 
@@ -160,12 +210,14 @@ bool byMz(const FinePeak& a, const FinePeak& b) {
     return a.configuration < b.configuration;
 }
 
-// Sorts by m/z in linear time: a radix sort on the m/z scaled to 24 bits over the range
-// (three passes of 8 bits, each reading the lines in order and writing them to 256 runs),
-// then the few lines that share a scaled value are put in their exact order.
-// The lines move whole, in order, from one array to the other: sorting keys alone and
-// gathering the lines after would jump about in tens of megabytes.
-void sortByMz(std::vector<FinePeak>& peaks, std::vector<FinePeak>& spare) {
+// Sorts by m/z in linear time, with the m/z scaled to a 24-bit key over the range: one pass
+// spreads the lines over 256 runs by the key's top 8 bits (each run small enough to stay in
+// the cache), then each run is put in order by the key's lower 16 bits in two passes of 8
+// bits through a scratch array, and the few lines that share a key in their exact order.
+// The lines cross main memory once; sorting keys and gathering the lines after would read
+// them in random order, and three passes over the whole array would move them three times.
+void sortByMz(std::vector<FinePeak>& peaks, std::vector<FinePeak>& spare,
+              std::vector<FinePeak>& scratch) {
     const std::size_t n = peaks.size();
     if (n < 256) {
         std::sort(peaks.begin(), peaks.end(), byMz);
@@ -185,34 +237,44 @@ void sortByMz(std::vector<FinePeak>& peaks, std::vector<FinePeak>& spare) {
     const auto key = [&](const FinePeak& p) {
         return std::min(kTop, static_cast<std::uint32_t>((p.mz - lo) * scale));
     };
-    std::size_t counts[3][257] = {};
-    for (const FinePeak& p : peaks) {
-        const std::uint32_t k = key(p);
-        ++counts[0][(k & 0xFF) + 1];
-        ++counts[1][((k >> 8) & 0xFF) + 1];
-        ++counts[2][(k >> 16) + 1];
-    }
+    std::size_t start[257] = {};
+    for (const FinePeak& p : peaks) ++start[(key(p) >> 16) + 1];
+    for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
     spare.resize(n);
-    FinePeak* from = peaks.data();
-    FinePeak* to = spare.data();
-    for (int pass = 0; pass < 3; ++pass) {
-        std::size_t* next = counts[pass];
-        for (int d = 0; d < 256; ++d) next[d + 1] += next[d];
-        const int shift = 8 * pass;
-        for (std::size_t i = 0; i < n; ++i) {
-            to[next[(key(from[i]) >> shift) & 0xFF]++] = from[i];
+    {
+        std::size_t next[256];
+        std::copy(start, start + 256, next);
+        for (const FinePeak& p : peaks) spare[next[key(p) >> 16]++] = p;
+    }
+    std::size_t largest = 0;
+    for (int d = 0; d < 256; ++d) largest = std::max(largest, start[d + 1] - start[d]);
+    scratch.resize(largest);
+    for (int d = 0; d < 256; ++d) {
+        FinePeak* run = spare.data() + start[d];
+        const std::size_t m = start[d + 1] - start[d];
+        if (m < 64) {
+            std::sort(run, run + m, byMz);
+            continue;
         }
-        std::swap(from, to);
+        FinePeak* from = run;
+        FinePeak* to = scratch.data();
+        for (const int shift : {0, 8}) {
+            std::size_t next[257] = {};
+            for (std::size_t i = 0; i < m; ++i) ++next[((key(from[i]) >> shift) & 0xFF) + 1];
+            for (int b = 0; b < 256; ++b) next[b + 1] += next[b];
+            for (std::size_t i = 0; i < m; ++i) to[next[(key(from[i]) >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        // Two passes: the run is back in place. Lines that share a key, in their exact order.
+        for (std::size_t i = 0; i < m;) {
+            const std::uint32_t k = key(run[i]);
+            std::size_t j = i + 1;
+            while (j < m && key(run[j]) == k) ++j;
+            if (j - i > 1) std::sort(run + i, run + j, byMz);
+            i = j;
+        }
     }
-    peaks.swap(spare);  // three passes: the lines are in the spare array
-    // Lines that share a scaled value, in their exact order.
-    for (std::size_t i = 0; i < n;) {
-        const std::uint32_t k = key(peaks[i]);
-        std::size_t j = i + 1;
-        while (j < n && key(peaks[j]) == k) ++j;
-        if (j - i > 1) std::sort(peaks.begin() + i, peaks.begin() + j, byMz);
-        i = j;
-    }
+    peaks.swap(spare);
 }
 
 // What a walk over the isotopologues checks every few thousand: the bound, the cancel flag
@@ -256,25 +318,15 @@ void store(const Generator& generator, std::size_t n, const std::vector<int>& co
     }
 }
 
-// Stores the count isotopologues a walk has counted, into arrays of their size.
-template <typename Count>
+// Stores the count isotopologues a walk has counted, into an array of their size. Their
+// isotope counts are left to FineStructure::Walker.
 void storeCounted(IsoSpec::IsoThresholdGenerator& generator, std::size_t count,
-                  const std::vector<int>& copyFrom, std::vector<int>& signature, WalkChecks& checks,
-                  std::vector<FinePeak>& peaks, std::vector<Count>& counts) {
-    const std::size_t dim = copyFrom.size();
+                  WalkChecks& checks, std::vector<FinePeak>& peaks) {
     peaks.resize(count);
-    counts.resize(count * dim);
     FinePeak* out = peaks.data();
-    Count* row = counts.data();
-    const int* from = copyFrom.data();
-    int* sig = signature.data();
     for (std::size_t n = 0; n < count && generator.advanceToNextConfiguration(); ++n) {
         if (!checks.allows(n)) return;
         out[n] = {generator.mass(), generator.prob(), 0, static_cast<std::uint32_t>(n)};
-        if (dim == 0) continue;
-        generator.get_conf_signature(sig);
-        for (std::size_t c = 0; c < dim; ++c) row[c] = static_cast<Count>(sig[from[c]]);
-        row += dim;
     }
 }
 
@@ -310,6 +362,7 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
     s.counts16_ = std::move(recycled.counts16_);
     s.counts32_ = std::move(recycled.counts32_);
     std::vector<FinePeak> spare = std::move(recycled.spare_);
+    std::vector<FinePeak> scratch = std::move(recycled.scratch_);
     // Not emptied here: the counted walk resizes them and overwrites every element, and
     // emptying first would have the resize write every element twice.
 
@@ -391,23 +444,30 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
         } else {
             // Counted first, then stored into memory of the exact size: growing arrays of
             // millions of lines would copy them and touch twice the memory.
-            IsoSpec::IsoThresholdGenerator generator(std::move(iso), options.relativeThreshold,
-                                                     false);
+            auto generator = std::make_unique<IsoSpec::IsoThresholdGenerator>(
+                std::move(iso), options.relativeThreshold, false);
             std::size_t count = 0;
-            while (generator.advanceToNextConfiguration()) {
+            while (generator->advanceToNextConfiguration()) {
                 if (!checks.allows(count)) break;
                 ++count;
             }
             if (checks.status == FineStatus::ok) {
-                generator.reset();
+                generator->reset();
                 checks.reportProgress = false;
-                if (s.wideCounts_) {
-                    storeCounted(generator, count, copyFrom, signature, checks, s.peaks_,
-                                 s.counts32_);
-                } else {
-                    storeCounted(generator, count, copyFrom, signature, checks, s.peaks_,
-                                 s.counts16_);
+                storeCounted(*generator, count, checks, s.peaks_);
+            }
+            if (checks.status == FineStatus::ok && !copyFrom.empty()) {
+                s.counts16_.clear();
+                s.counts32_.clear();
+                auto walker = std::make_shared<FineStructure::Walker>();
+                for (const Element& e : elements) {
+                    walker->masses.push_back(e.masses);
+                    walker->probabilities.push_back(e.probabilities);
                 }
+                walker->generator = std::move(generator);
+                walker->copyFrom = copyFrom;
+                walker->signature = std::move(signature);
+                s.walker_ = std::move(walker);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -444,18 +504,38 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
         if (z != 0) p.mz = static_cast<double>(hiresMassToCharge(p.mz, z));
         p.relativeIntensity = static_cast<float>(p.probability * percent);
     }
-    sortByMz(peaks, spare);
+    sortByMz(peaks, spare, scratch);
     s.spare_ = std::move(spare);
+    s.scratch_ = std::move(scratch);
     s.charge_ = z;
     s.coveredProbability_ = covered;
     return result;
 }
 
+const std::uint32_t* FineStructure::countsOf(std::size_t i, std::vector<std::uint32_t>& buffer) const {
+    const std::size_t dim = columns_.size();
+    buffer.resize(dim);
+    if (dim == 0) return buffer.data();
+    if (walker_) {
+        std::lock_guard lock(walker_->mutex);
+        if (i < walker_->first || i >= walker_->first + walker_->rows) walker_->fill(i, peaks_);
+        const std::uint32_t* row = walker_->counts.data() + (i - walker_->first) * dim;
+        std::copy(row, row + dim, buffer.begin());
+        return buffer.data();
+    }
+    const std::size_t k = peaks_[i].configuration * dim;
+    for (std::size_t c = 0; c < dim; ++c) {
+        buffer[c] = wideCounts_ ? counts32_[k + c] : counts16_[k + c];
+    }
+    return buffer.data();
+}
+
 std::string FineStructure::isotopeText(std::size_t i) const {
     std::string text;
-    const std::size_t configuration = peaks_[i].configuration;
+    std::vector<std::uint32_t> buffer;
+    const std::uint32_t* counts = countsOf(i, buffer);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const std::uint32_t count = countAt(configuration, c);
+        const std::uint32_t count = counts[c];
         if (count == 0) continue;
         if (!text.empty()) text += ' ';
         text += columns_[c].name;
@@ -466,18 +546,18 @@ std::string FineStructure::isotopeText(std::size_t i) const {
 
 std::vector<IsotopeCount> FineStructure::isotopeCounts(std::size_t i) const {
     std::vector<IsotopeCount> result;
-    const std::size_t configuration = peaks_[i].configuration;
+    std::vector<std::uint32_t> buffer;
+    const std::uint32_t* counts = countsOf(i, buffer);
     for (const ElementColumns& e : elements_) {
         IsotopeCount principal = e.principal;
         for (std::size_t c = e.firstColumn; c < e.firstColumn + e.columnCount; ++c) {
-            principal.count -= countAt(configuration, c);
+            principal.count -= counts[c];
         }
         for (std::size_t k = 0; k <= e.columnCount; ++k) {
             if (k == e.principalPosition) result.push_back(principal);
             if (k < e.columnCount) {
                 const std::size_t c = e.firstColumn + k;
-                result.push_back(
-                    {columns_[c].oz, columns_[c].massenzahl, countAt(configuration, c)});
+                result.push_back({columns_[c].oz, columns_[c].massenzahl, counts[c]});
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,11 @@ class FineStructure {
     // The isotopes of peak i other than each element's most common one, in the order of the
     // composition's entries and the table's isotopes: "13C1 15N1", "2H1", "13C2 18O1";
     // "" for the isotopologue of the most common isotopes alone. A labelled entry is an
-    // element of one isotope and is never named. Built on demand, not while enumerating.
+    // element of one isotope and is never named. Built on demand, not while enumerating:
+    // with a relative threshold the counts are not stored with the lines but found again by
+    // walking the enumeration once more for a block of neighbouring lines (a few ms for a
+    // protein), so ask for lines in order. Safe to call from one thread at a time per
+    // structure and its copies.
     std::string isotopeText(std::size_t i) const;
     // Every isotope count of peak i, the most common isotopes included, in the same order.
     std::vector<IsotopeCount> isotopeCounts(std::size_t i) const;
@@ -99,10 +104,9 @@ class FineStructure {
   private:
     friend FineStructureResult fineStructure(const Composition&, const PseTabelle&,
                                              const FineStructureOptions&, FineStructure);
-    std::uint32_t countAt(std::size_t configuration, std::size_t column) const {
-        const std::size_t k = configuration * columns_.size() + column;
-        return wideCounts_ ? counts32_[k] : counts16_[k];
-    }
+    // The isotope counts of line i, column by column (columns_.size() of them), in buffer.
+    const std::uint32_t* countsOf(std::size_t i, std::vector<std::uint32_t>& buffer) const;
+    struct Walker;  // the enumeration kept to find isotope counts again (fine_structure.cpp)
     struct Column {  // an isotope other than its element's most common one
         std::uint8_t oz = 0;
         std::int32_t massenzahl = 0;
@@ -119,12 +123,15 @@ class FineStructure {
     double coveredProbability_ = 0;
     std::vector<Column> columns_;
     std::vector<ElementColumns> elements_;
-    // columns_.size() counts per isotopologue, in the order it was enumerated: 16 bits each
-    // unless an element has more than 65,535 atoms.
-    bool wideCounts_ = false;
+    bool wideCounts_ = false;  // an element has more than 65,535 atoms
+    // With a total probability: columns_.size() counts per isotopologue, in the order it was
+    // enumerated, 16 bits each unless wideCounts_. With a relative threshold: empty, and
+    // walker_ finds the counts when they are asked for.
     std::vector<std::uint16_t> counts16_;
     std::vector<std::uint32_t> counts32_;
-    std::vector<FinePeak> spare_;  // the sort's second array, kept for the next run
+    std::shared_ptr<Walker> walker_;
+    // The sort's second array and its scratch for one run of lines, kept for the next run.
+    std::vector<FinePeak> spare_, scratch_;
 };
 
 struct FineStructureResult {

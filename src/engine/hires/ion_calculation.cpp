@@ -87,18 +87,22 @@ IonSetup ionSetup(std::string_view formulaLatin1, std::string_view ionUtf8, cons
     return r;
 }
 
-IonPatternResult ionPattern(const IonPatternRequest& request, const PseTabelle& pse) {
+IonPatternResult ionPattern(const IonPatternRequest& request, const PseTabelle& pse,
+                            FineStructure recycled) {
     IonPatternResult r;
     if (request.reuse) {
         r.fine = request.reuse;
     } else {
-        FineStructureResult fine = fineStructure(request.ion, pse, request.fine);
+        FineStructureResult fine =
+            fineStructure(request.ion, pse, request.fine, std::move(recycled));
         if (fine.status != FineStatus::ok) {
             r.status = fine.status;
             r.message = std::move(fine.message);
             return r;
         }
-        r.fine = std::make_shared<const FineStructure>(std::move(fine.structure));
+        // Not made const, so that the page may hand it back for its memory when no one
+        // shows it any more.
+        r.fine = std::make_shared<FineStructure>(std::move(fine.structure));
     }
     const std::vector<FinePeak>& lines = r.fine->peaks();
     if (lines.empty()) return r;

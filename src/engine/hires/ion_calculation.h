@@ -86,6 +86,8 @@ struct IonPatternResult {
     std::optional<double> mostAbundantMz;  // the most probable isotopologue's m/z
 };
 
-IonPatternResult ionPattern(const IonPatternRequest& request, const PseTabelle& pse);
+// recycled: a fine structure no longer shown, whose memory the new one reuses (fineStructure).
+IonPatternResult ionPattern(const IonPatternRequest& request, const PseTabelle& pse,
+                            FineStructure recycled = {});
 
 }  // namespace molarix

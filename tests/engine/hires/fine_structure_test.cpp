@@ -427,6 +427,27 @@ TEST(FineStructure, AgreesWithIsoSpecCalledDirectly) {
             total += direct.prob(i);
         }
         EXPECT_NEAR(r.structure.coveredProbability(), total, 1e-12);
+
+        // Each line's isotope counts give its mass, whether the lines are read in order (the
+        // blocks of counts grow) or from the end backwards and by strides (a block each).
+        const std::size_t n = r.structure.peaks().size();
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < n; ++i) order.push_back(i);
+        for (std::size_t i = n; i-- > 0;) order.push_back(i);
+        for (std::size_t i = 0; i < n; i += 997) order.push_back((i * 7919) % n);
+        for (std::size_t i : order) {
+            long double mass = 0;
+            std::uint32_t atoms = 0;
+            for (const IsotopeCount& k : r.structure.isotopeCounts(i)) {
+                for (int j = 1; j <= pse[k.oz].isotopenzahl; ++j) {
+                    if (pse[k.oz].isotope[j].massenzahl == k.massenzahl)
+                        mass += k.count * static_cast<long double>(pse[k.oz].isotope[j].masse);
+                }
+                atoms += k.count;
+            }
+            ASSERT_EQ(atoms, 300u + 480 + 80 + 90 + 8 + 3 + 2) << i;
+            ASSERT_NEAR(r.structure.peaks()[i].mz, static_cast<double>(mass), 1e-8) << i;
+        }
     }
 }
 
