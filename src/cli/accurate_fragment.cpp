@@ -22,10 +22,8 @@
 #include "engine/formula/ion.h"
 #include "engine/generator/accurate_search.h"
 #include "engine/generator/search_input.h"
-#include "engine/hires/centroids.h"
-#include "engine/hires/fine_structure.h"
 #include "engine/hires/observed_peaks.h"
-#include "engine/hires/pattern_match.h"
+#include "engine/hires/pattern_score.h"
 
 namespace molarix::cli {
 
@@ -35,11 +33,6 @@ namespace {
 // high-resolution search of small molecules starts.
 const SearchElement kDefaultElements[] = {{6, 0, 0, 100}, {1, 0, 0, 200}, {7, 0, 0, 10},
                                           {8, 0, 0, 20},  {15, 0, 0, 2},  {16, 0, 0, 3}};
-
-// Observed peaks are scored against centroids at this resolving power, from the
-// isotopologues down to this fraction of the most abundant one.
-constexpr double kScoreResolvingPower = 100'000;
-constexpr double kScoreThreshold = 1e-4;
 
 // What every target of a call shares.
 struct Job {
@@ -224,21 +217,6 @@ std::string asUtf8(std::string latin1) {
     return latin1;
 }
 
-// The isotope-pattern score of an ion against the observed peaks (pattern_match.h).
-std::optional<double> scoreOf(const Composition& ion, const PseTabelle& pse,
-                              const std::vector<ObservedPeak>& observed, double tolerancePpm) {
-    FineStructureOptions fo;
-    fo.relativeThreshold = kScoreThreshold;
-    const FineStructureResult fine = fineStructure(ion, pse, fo);
-    if (fine.status != FineStatus::ok) return std::nullopt;
-    Resolution r;
-    r.resolvingPower = kScoreResolvingPower;
-    const std::vector<Centroid> c = centroids(fine.structure.peaks(), r);
-    MatchOptions mo;
-    mo.tolerancePpm = tolerancePpm;
-    return matchPeaks(c, observed, mo).score;
-}
-
 std::vector<Row> rowsOf(const AccurateHits& hits, const Job& job, const PseTabelle& pse,
                         long double target) {
     std::vector<Row> rows(hits.size());
@@ -257,7 +235,11 @@ std::vector<Row> rowsOf(const AccurateHits& hits, const Job& job, const PseTabel
         r.ppm = static_cast<double>((r.mz - target) / target * 1e6L);
         r.mda = static_cast<double>((r.mz - target) * 1000.0L);
         r.rdbe = hits.rdbe(i);
-        if (job.observed && tolPpm > 0) r.score = scoreOf(hits.ion(i), pse, *job.observed, tolPpm);
+        if (job.observed && tolPpm > 0) {
+            PatternScoreOptions options;
+            options.tolerancePpm = tolPpm;
+            r.score = patternScore(hits.ion(i), pse, *job.observed, options);
+        }
     }
     // By |Δ ppm|, or by falling score (a hit without a score last), ties by |Δ ppm|.
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/core/number_text.h"
+#include "engine/formula/hill_formula.h"
 
 namespace molarix {
 

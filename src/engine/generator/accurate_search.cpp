@@ -10,6 +10,7 @@
 
 #include "engine/core/run_error.h"
 #include "engine/elements/main_isotope.h"
+#include "engine/formula/hill_formula.h"
 #include "engine/formula/rdbe.h"
 
 namespace molarix {
@@ -732,24 +733,6 @@ std::vector<std::size_t> orderByDeviation(const AccurateHits& hits) {
 
 namespace {
 
-// The Hill rank of an entry: carbon 0, hydrogen 1 (when carbon is there), the others 2;
-// then by symbol, then natural before labels, labels by mass number.
-struct HillKey {
-    int group;
-    std::string symbol;
-    int massenzahl;
-    bool operator<(const HillKey& o) const {
-        if (group != o.group) return group < o.group;
-        if (symbol != o.symbol) return symbol < o.symbol;
-        return massenzahl < o.massenzahl;
-    }
-};
-
-HillKey hillKey(int oz, int massenzahl, bool carbon, const PseTabelle& pse) {
-    const int group = !carbon ? 2 : oz == kC ? 0 : oz == kH ? 1 : 2;
-    return {group, symbolOf(oz, pse), massenzahl};
-}
-
 }  // namespace
 
 HitFormulas::HitFormulas(const AccurateHits& hits, const PseTabelle& pse) : hits_(hits) {
@@ -821,54 +804,6 @@ void HitFormulas::molecule(std::size_t i, std::string& out) const {
 
 void HitFormulas::ion(std::size_t i, std::string& out) const {
     write(i, true, out);
-}
-
-std::string hillFormula(const Composition& c, const PseTabelle& pse) {
-    struct Part {
-        int group;  // 0 carbon, 1 hydrogen, 2 the others
-        std::string symbol;
-        int massenzahl;
-        long double count;
-    };
-    // Entries summed by element and label.
-    std::vector<Part> parts;
-    bool carbon = false;
-    for (const CompositionEntry& e : c.entries) {
-        if (e.count == 0) continue;
-        if (e.oz == kC) carbon = true;
-        bool merged = false;
-        for (Part& p : parts) {
-            if (p.symbol == symbolOf(e.oz, pse) && p.massenzahl == e.massenzahl) {
-                p.count += e.count;
-                merged = true;
-            }
-        }
-        if (!merged)
-            parts.push_back({e.oz == kC   ? 0
-                             : e.oz == kH ? 1
-                                          : 2,
-                             symbolOf(e.oz, pse), e.massenzahl, e.count});
-    }
-    if (!carbon) {
-        for (Part& p : parts) p.group = 2;
-    }
-    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
-        if (a.group != b.group) return a.group < b.group;
-        if (a.symbol != b.symbol) return a.symbol < b.symbol;
-        return a.massenzahl < b.massenzahl;
-    });
-    std::string text;
-    for (const Part& p : parts) {
-        if (p.count == 0) continue;
-        text += p.massenzahl ? "[" + std::to_string(p.massenzahl) + p.symbol + "]" : p.symbol;
-        if (p.count != 1) text += countText(p.count);
-    }
-    if (c.charge != 0) {
-        text += '^';
-        if (std::abs(c.charge) != 1) text += std::to_string(std::abs(c.charge));
-        text += c.charge > 0 ? '+' : '-';
-    }
-    return text;
 }
 
 }  // namespace molarix

@@ -31,6 +31,7 @@
 
 #include "engine/elements/element_table.h"
 #include "engine/formula/extended_formula.h"
+#include "engine/formula/hill_formula.h"
 #include "engine/formula/ion.h"
 #include "engine/generator/candidate_search.h"
 
@@ -221,12 +222,5 @@ std::optional<AccurateHits> accurateSearch(const AccurateQuery& query, const Pse
 
 // The hits' indexes by |Δ ppm| ascending, ties by the order found.
 std::vector<std::size_t> orderByDeviation(const AccurateHits& hits);
-
-// A composition written in Hill order: carbon, then hydrogen, then the other symbols
-// alphabetically (without carbon all alphabetically, hydrogen among them); a labelled
-// isotope right after its element, as "[13C]"; a count of 1 left out, other counts as
-// whole numbers or with their decimals; a charge as "^+", "^2+", "^-". "C8H10N4O2",
-// "C7[13C]H10N4O2", "C8H11N4O2^+".
-std::string hillFormula(const Composition& c, const PseTabelle& pse);
 
 }  // namespace molarix

@@ -6,6 +6,7 @@
 #include "engine/core/number_text.h"
 #include "engine/core/text8.h"
 #include "engine/elements/main_isotope.h"
+#include "engine/formula/hill_formula.h"
 #include "engine/formula/ion.h"
 #include "engine/formula/rdbe.h"
 

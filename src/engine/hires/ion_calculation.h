@@ -57,13 +57,6 @@ struct IonSetup {
 IonSetup ionSetup(std::string_view formulaLatin1, std::string_view ionUtf8, const PseTabelle& pse,
                   const Abbreviations& abbreviations);
 
-// "C8H11N4O2^+", "CH2Cl2", "C7[13C]H8", "NaCl": carbon, then hydrogen, then the others in
-// alphabetical order of their symbols (all alphabetical without carbon); a labelled isotope
-// in brackets after its element; the charge after a caret. The program's one writer of Hill
-// formulas (Latin-1, as the element table's symbols), defined with the accurate search,
-// whose header declares it too (generator/accurate_search.h).
-std::string hillFormula(const Composition& composition, const PseTabelle& pse);
-
 struct IonPatternRequest {
     Composition ion;
     FineStructureOptions fine;  // its cancel flag and progress callback included

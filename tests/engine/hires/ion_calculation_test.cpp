@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/elements/main_isotope.h"
+#include "engine/formula/hill_formula.h"
 #include "engine/formula/ion.h"
 #include "fixture_elements.h"
 
