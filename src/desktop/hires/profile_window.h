@@ -27,6 +27,7 @@ class ProfileWindow : public QWidget {
 
   private:
     QPointer<QWidget> pageWindow_;
+    bool placed_ = false;  // shown once: its place is the user's from then on
     ProfileChart* chart_;
 };
 

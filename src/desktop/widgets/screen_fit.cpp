@@ -18,6 +18,23 @@ QRect fitInside(const QRect& frame, const QRect& area) {
     return {x, y, w, h};
 }
 
+QRect besideWindow(const QRect& frame, const QRect& avoid, const QRect& area,
+                   const QSize& minimum) {
+    if (area.isEmpty()) return frame;
+    if (area.contains(frame) && !frame.intersects(avoid)) return frame;
+    const QRect right(QPoint(avoid.right() + 1, area.top()), area.bottomRight());
+    const QRect below(QPoint(area.left(), avoid.bottom() + 1), area.bottomRight());
+    for (const QRect& part : {right, below}) {
+        if (part.width() >= minimum.width() && part.height() >= minimum.height()) {
+            // As near its own place as the part allows.
+            return fitInside(frame, part);
+        }
+    }
+    const QSize size = minimum.boundedTo(area.size());
+    return {area.right() + 1 - size.width(), area.bottom() + 1 - size.height(), size.width(),
+            size.height()};
+}
+
 namespace {
 
 QMargins frameMargins(const QWidget* window) {

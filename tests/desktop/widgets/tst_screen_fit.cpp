@@ -2,8 +2,11 @@
 // the whole program on the screen where its places do not fit: 1280 x 1024 at a scale
 // factor of 2, which leaves 640 x 512 for windows laid out in plain pixels.
 
+#include <QLineEdit>
 #include <QScreen>
 
+#include "desktop/hires/hires_page.h"
+#include "desktop/hires/profile_window.h"
 #include "desktop/widgets/screen_fit.h"
 #include "program_test_support.h"
 
@@ -46,6 +49,37 @@ class ScreenFitTest : public QObject {
         QCOMPARE(fitInside(frame, area), fitted);
     }
 
+    void besideWindowKeepsTheAccompaniedWindowInView_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("avoid");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("placed");
+        const QRect main(16, 20, 504, 493);
+        QTest::newRow("room beside: stays")
+            << QRect(540, 222, 564, 444) << main << QRect(0, 0, 1280, 1024)
+            << QRect(540, 222, 564, 444);
+        QTest::newRow("beyond the edge: moved in beside")
+            << QRect(540, 700, 564, 444) << main << QRect(0, 0, 1280, 1024)
+            << QRect(540, 580, 564, 444);
+        QTest::newRow("over the main window: cut to the room beside")
+            << QRect(80, 92, 564, 444) << main << QRect(0, 0, 1000, 800)
+            << QRect(520, 92, 480, 444);
+        QTest::newRow("room below only")
+            << QRect(540, 222, 564, 444) << QRect(0, 0, 1000, 400) << QRect(0, 0, 1024, 768)
+            << QRect(460, 400, 564, 368);
+        // 1280 x 1024 at a scale factor of 2: the smallest window in the corner.
+        QTest::newRow("no room: smallest, bottom right")
+            << QRect(540, 222, 564, 444) << main << QRect(0, 0, 640, 512)
+            << QRect(316, 248, 324, 264);
+    }
+    void besideWindowKeepsTheAccompaniedWindowInView() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, avoid);
+        QFETCH(QRect, area);
+        QFETCH(QRect, placed);
+        QCOMPARE(besideWindow(frame, avoid, area, QSize(324, 264)), placed);
+    }
+
     // Every window a user can bring up lies wholly inside the available area, and so do
     // the main window's buttons at its bottom.
     void everyWindowOpensInsideTheScreen() {
@@ -73,6 +107,19 @@ class ScreenFitTest : public QObject {
         QVERIFY(w->plot->height() < 616);  // shorter than it is laid out, to fit
         QVERIFY(enterPage(f, f.TabSheet3, control<QWidget>(f.TabSheet3, "Edit5")));
         QVERIFY(inside(w->planner.get()));
+        // The profile window of the high-resolution page: inside the screen, and clear of
+        // the formula field and the results typed and read on the page.
+        auto* hires = pageOf<HiresPage>(w->mainWindow.get());
+        auto* hiresFormula = control<QLineEdit>(hires, "formulaEdit");
+        QVERIFY(enterPage(f, hires, hiresFormula));
+        QVERIFY(inside(w->profile.get()));
+        for (QWidget* field :
+             {static_cast<QWidget*>(hiresFormula), control<QWidget>(hires, "monoValue"),
+              control<QWidget>(hires, "fineView")}) {
+            QVERIFY2(!w->profile->frameGeometry().intersects(
+                         QRect(field->mapToGlobal(QPoint()), field->size())),
+                     qPrintable(field->objectName()));
+        }
         QTest::mouseClick(f.Button2, Qt::LeftButton);
         QVERIFY(inside(w->about.get()));
     }
