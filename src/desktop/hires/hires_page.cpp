@@ -335,10 +335,12 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
     scoreLabel = new QLabel(QStringLiteral("Score ") + kEmDash, this);
     scoreLabel->setObjectName(QStringLiteral("scoreLabel"));
     scoreLabel->setToolTip(QStringLiteral(
-        "Übereinstimmung des Musters mit den beobachteten Peaks, 0 bis 100: das "
-        "Kosinusmaß der Intensitäten, jedes Paar gewichtet mit exp(−½ (Δppm/Toleranz)²); "
-        "Score = 100 · Σ wᵢ cᵢ oᵢ / (√Σ cᵢ² · √Σ oᵢ²) über die Zentroide ab 0.1 % "
-        "(c berechnet, o beobachtet, 0 ohne Treffer)"));
+        "Übereinstimmung des Musters mit den beobachteten Peaks in Masse und Intensität, "
+        "0 bis 100, jeder Zentroid ab 0.1 % zählt gleich:\n"
+        "Score = 100 · exp(−χ²/2N), χ² = Σ (Δppm/Toleranz)² + ((k·o − c)/σ)²,\n"
+        "σ = 0.1·c + 0.5, c berechnet, o beobachtet (mit k auf das Muster skaliert);\n"
+        "ein Zentroid ohne Treffer zählt mit o = 0, wenn er nicht kleiner ist als der "
+        "kleinste beobachtete Peak; 0 ohne Treffer"));
 
     pasteButton = new QPushButton(QStringLiteral("Peaks einfü&gen"), this);
     pasteButton->setObjectName(QStringLiteral("pasteButton"));

@@ -71,24 +71,46 @@ MatchResult matchPeaks(std::span<const Centroid> centroids, std::span<const Obse
         ++result.matchedCount;
     }
 
-    // The score (pattern_match.h): a cosine of the intensities weighted by the mass error.
-    long double dot = 0, calculatedNorm = 0, observedNorm = 0;
-    for (std::size_t c = 0; c < centroids.size(); ++c) {
-        const long double ci =
-            largestCentroid > 0 ? 100 * centroids[c].intensity / largestCentroid : 0;
-        if (ci < options.scoreFloor) continue;
-        calculatedNorm += ci * ci;
-        if (rowOfCentroid[c] == kNone) continue;
-        const PeakMatch& row = result.rows[rowOfCentroid[c]];
-        const long double oi = row.observedIntensity;
-        // A tolerance of 0 takes exact matches only, at full weight.
-        const long double e = options.tolerancePpm > 0 ? row.deltaPpm / options.tolerancePpm : 0.0L;
-        dot += std::exp(-0.5L * e * e) * ci * oi;
-        observedNorm += oi * oi;
+    // The score (pattern_match.h): the mean squared deviation of masses and intensities.
+    std::vector<long double> calculated(centroids.size(), 0);
+    long double calculatedByObserved = 0, observedSquared = 0;
+    double smallestObserved = 100;
+    for (const PeakMatch& row : result.rows) {
+        smallestObserved = std::min(smallestObserved, row.observedIntensity);
     }
-    if (dot > 0 && calculatedNorm > 0 && observedNorm > 0) {
-        result.score = static_cast<double>(
-            std::min(100.0L, 100 * dot / (std::sqrt(calculatedNorm) * std::sqrt(observedNorm))));
+    for (std::size_t c = 0; c < centroids.size(); ++c) {
+        calculated[c] = largestCentroid > 0 ? 100 * centroids[c].intensity / largestCentroid : 0;
+        if (calculated[c] < options.scoreFloor || rowOfCentroid[c] == kNone) continue;
+        const long double oi = result.rows[rowOfCentroid[c]].observedIntensity;
+        calculatedByObserved += calculated[c] * oi;
+        observedSquared += oi * oi;
+    }
+    if (calculatedByObserved > 0 && observedSquared > 0) {
+        // The observed intensities on the calculated pattern's scale (least squares): the
+        // largest observed peak may belong to another ion.
+        const long double scale = calculatedByObserved / observedSquared;
+        const long double detectable = scale * smallestObserved;
+        long double chiSquared = 0;
+        std::size_t terms = 0;
+        for (std::size_t c = 0; c < centroids.size(); ++c) {
+            const long double ci = calculated[c];
+            if (ci < options.scoreFloor) continue;
+            const long double sigma =
+                options.intensityRelativeError * ci + options.intensityAbsoluteError;
+            if (rowOfCentroid[c] == kNone) {
+                if (ci < detectable) continue;  // below the smallest peak the list holds
+                chiSquared += (ci / sigma) * (ci / sigma);
+            } else {
+                const PeakMatch& row = result.rows[rowOfCentroid[c]];
+                const long double di = (scale * row.observedIntensity - ci) / sigma;
+                // A tolerance of 0 takes exact matches only, without a mass term.
+                const long double e =
+                    options.tolerancePpm > 0 ? row.deltaPpm / options.tolerancePpm : 0.0L;
+                chiSquared += e * e + di * di;
+            }
+            ++terms;
+        }
+        result.score = static_cast<double>(100 * std::exp(-chiSquared / (2.0L * terms)));
     }
     return result;
 }

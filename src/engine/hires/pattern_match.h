@@ -6,16 +6,24 @@
 // peak; it is then matched to the nearest of them, and the others count as unmatched.
 // Δ = observed − calculated, in ppm of the calculated m/z and in mDa.
 //
-// The score (0–100) is a cosine similarity of the two patterns' intensities, weighted by the
-// mass error, in the manner mMass and SIRIUS score isotope patterns:
-//   over the centroids i with intensity ≥ scoreFloor (% of the largest centroid),
-//   c_i = the centroid's intensity, o_i = the intensity of the observed peak matched to it
-//   (0 when none is), w_i = exp(−½ (Δppm_i / tolerancePpm)²),
-//   score = 100 · Σ w_i c_i o_i / ( √(Σ c_i²) · √(Σ o_i²) ),   0 when no centroid matched.
+// The score (0–100) says how well the observed peaks fit the calculated pattern, in mass and
+// in intensity, each peak of the pattern counting alike, so that a missing or misfit minor
+// isotope peak (a 34S, a 13C2) weighs as much as the base peak. As SIRIUS does (Böcker et
+// al., Bioinformatics 25 (2009) 218), each deviation is measured against a normal error:
+//   over the centroids i with intensity c_i ≥ scoreFloor (% of the largest centroid),
+//   o_i = the intensity of the observed peak matched to i, scaled onto the pattern by the
+//     least-squares factor k = Σ c_i o_i / Σ o_i² over the matched centroids,
+//   σ_i = intensityRelativeError · c_i + intensityAbsoluteError,
+//   a matched centroid adds (Δppm_i / tolerancePpm)² + ((k·o_i − c_i) / σ_i)²,
+//   an unmatched one (c_i / σ_i)², unless c_i is below k times the smallest observed peak
+//     (the list shows nothing that small, so the peak may be there unseen),
+//   score = 100 · exp(−χ² / 2N), χ² the sum and N the number of centroids that added;
+//   0 when no centroid matched.
 // So a perfect match (every centroid found, intensities in proportion, no mass error) gives
-// 100; a missing peak, intensities out of proportion or mass errors lower it. Observed
-// peaks that match no centroid do not enter the score (a spectrum holds other ions too);
-// they are listed as unmatched.
+// 100; each peak a whole tolerance off in mass, or one error σ off in intensity, gives 61;
+// a formula whose pattern has a peak of 9 % that the spectrum lacks scores near 0.
+// Observed peaks that match no centroid do not enter the score (a spectrum holds other ions
+// too); they are listed as unmatched.
 
 #include <cstddef>
 #include <span>
@@ -29,6 +37,11 @@ namespace molarix {
 struct MatchOptions {
     double tolerancePpm = 5;  // ≥ 0; 0 takes exact matches only
     double scoreFloor = 0.1;  // % of the largest centroid: smaller centroids leave the score
+    // The intensity error expected of a peak, as a fraction of it and in % of the largest
+    // centroid: isotope ratios of high-resolution instruments are good to some 10 %, and
+    // small peaks are no surer than about half a per cent of the base peak.
+    double intensityRelativeError = 0.10;
+    double intensityAbsoluteError = 0.5;
 };
 
 // One row per observed peak.

@@ -404,7 +404,10 @@ class FormulaSearchWindowTest : public QObject {
         clickHeading(FormulaHitModel::kScore);
         const std::vector<double> scores = values(FormulaHitModel::kScore);
         QVERIFY(std::is_sorted(scores.rbegin(), scores.rend()));
-        QVERIFY(scores.front() > 99 && scores.back() < scores.front());
+        // Caffeine's list lacks its M+2 peaks, which costs it a few points; the others'
+        // patterns or masses fit far worse.
+        QVERIFY2(scores.front() > 90 && scores.back() < scores.front() - 20,
+                 qPrintable(QString::number(scores.front())));
         QCOMPARE(f.window.hitModel()->text(FormulaHitModel::kFormel, 0),
                  QStringLiteral("C8H10N4O2"));
         QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), int(FormulaHitModel::kScore));

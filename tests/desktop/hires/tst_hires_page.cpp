@@ -395,12 +395,12 @@ class HiresPageTest : public QObject {
         // The observed peaks go to the profile window in the second colour.
         QTRY_COMPARE(s.windows->profile->chart()->observed().size(), std::size_t{3});
 
-        // Without the 13C peak the pattern fits worse (a little: the cosine weighs the
-        // missing 8.7 % against the whole pattern).
+        // Without the 13C peak the pattern fits far worse: the list shows peaks down to 4 %,
+        // so the missing 8.7 % counts.
         QGuiApplication::clipboard()->setText(QStringLiteral("195.08770\t1000\n250.1\t40\n"));
         QTest::keyClick(v.matchView, Qt::Key_V, Qt::ControlModifier);
         QTRY_COMPARE(v.rows(v.matchView), 2);
-        QVERIFY2(score() < full, qPrintable(v.scoreLabel->text()));
+        QVERIFY2(score() < full / 2, qPrintable(v.scoreLabel->text()));
 
         // A tighter tolerance than the peak's deviation leaves it unmatched.
         v.toleranceEdit->setFocus();

@@ -32,13 +32,27 @@ std::vector<ObservedPeak> observedAt(double ppm, std::vector<double> intensity) 
     return o;
 }
 
+// 100 · exp(−χ²/2N) of the squared deviations each counted centroid adds.
+double scoreOf(std::initializer_list<double> squaredDeviations) {
+    double chi2 = 0;
+    for (double d : squaredDeviations) chi2 += d;
+    return 100 * std::exp(-chi2 / (2.0 * static_cast<double>(squaredDeviations.size())));
+}
+
+// The intensity deviation of an observed (scaled) against a calculated intensity, with
+// σ = 0.1·c + 0.5.
+double intensityTerm(double observed, double calculated) {
+    const double d = (observed - calculated) / (0.1 * calculated + 0.5);
+    return d * d;
+}
+
 TEST(PatternMatch, ScoreFallsWithMassErrorAndIntensityMisfit) {
     const std::vector<Centroid> c = pattern();
-    const double w2 = std::exp(-0.5 * 0.4 * 0.4);  // 2 ppm at 5 ppm tolerance
-    // The cosine of (100, 50, 10) with (100, 50, 0): 12500 / (√12600 · √12500).
-    const double missingThird = 100 * 12500 / (std::sqrt(12600.0) * std::sqrt(12500.0));
-    // With (100, 100, 10): (10000 + 5000 + 100) / (√12600 · √20100).
-    const double wrongSecond = 100 * 15100 / (std::sqrt(12600.0) * std::sqrt(20100.0));
+    const double e2 = 0.4 * 0.4;  // 2 ppm at 5 ppm tolerance, squared
+    // (100, 100, 10) scaled onto (100, 50, 10) by least squares: k = 15100 / 20100.
+    const double k = 15100.0 / 20100.0;
+    std::vector<ObservedPeak> missingThirdWithASmallStranger = observedAt(0, {100, 50});
+    missingThirdWithASmallStranger.push_back({499.0, 2});
     struct Case {
         const char* name;
         std::vector<ObservedPeak> observed;
@@ -48,9 +62,16 @@ TEST(PatternMatch, ScoreFallsWithMassErrorAndIntensityMisfit) {
     const Case cases[] = {
         {"perfect", observedAt(0, {1000, 500, 100, 0.5}), 100, 4},
         {"perfect on another scale", observedAt(0, {2, 1, 0.2}), 100, 3},
-        {"all 2 ppm high", observedAt(2, {100, 50, 10, 0.05}), 100 * w2, 4},
-        {"third peak missing", observedAt(0, {100, 50}), missingThird, 2},
-        {"second peak too high", observedAt(0, {100, 100, 10}), wrongSecond, 3},
+        {"all 2 ppm high", observedAt(2, {100, 50, 10, 0.05}), scoreOf({e2, e2, e2}), 4},
+        // The third peak (10 %) is missing from a list that shows peaks down to 2 %...
+        {"third peak missing", missingThirdWithASmallStranger,
+         scoreOf({0, 0, intensityTerm(0, 10)}), 2},
+        // ...but not from one whose smallest peak is 50 %: it may be there unseen.
+        {"third peak below the list's smallest", observedAt(0, {100, 50}), 100, 2},
+        {"second peak too high", observedAt(0, {100, 100, 10}),
+         scoreOf({intensityTerm(100 * k, 100), intensityTerm(100 * k, 50),
+                  intensityTerm(10 * k, 10)}),
+         3},
         {"beyond the tolerance", observedAt(6, {100, 50, 10}), 0, 0},
         {"nothing observed", {}, 0, 0},
     };
@@ -117,10 +138,9 @@ TEST(PatternMatch, AnObservedPeakGoesToItsNearestCentroid) {
     ASSERT_TRUE(r.rows[0].matched);
     EXPECT_EQ(r.rows[0].centroid, 1u);
     EXPECT_EQ(r.matchedCount, 1u);
-    // Centroid 0 counts as missing: (80·100·w) / (√(100² + 80²) · 100).
+    // Centroid 0 counts as missing; the one peak, scaled onto the pattern, is 80 exactly.
     const double ppm = (1000.0015 - 1000.002) / 1000.002 * 1e6;
-    const double w = std::exp(-0.5 * std::pow(ppm / 5, 2));
-    EXPECT_NEAR(r.score, 100 * 80 * w / std::sqrt(100.0 * 100 + 80 * 80), 1e-6);
+    EXPECT_NEAR(r.score, scoreOf({intensityTerm(0, 100), (ppm / 5) * (ppm / 5)}), 1e-12);
 }
 
 }  // namespace

@@ -38,18 +38,30 @@ TEST(PatternScore, MeasuredIonScoresNearFullAndAnElectronOffLosesByItsMassError)
 
     const std::optional<double> right = patternScore(ion, pse, measuredCaffeine(0));
     ASSERT_TRUE(right.has_value());
-    // The M+2 lines (18O, 13C2, …) are not in the list and cost a little.
-    EXPECT_GT(*right, 99.5);
+    // The M+2 lines (18O 0.41 %, 13C2 0.33 %) are above the list's smallest peak (2H,
+    // 0.127 %) but not in it, and cost some points.
+    EXPECT_GT(*right, 90);
     EXPECT_LE(*right, 100.0);
 
     // The list one electron mass high, as a neutral-mass reading would put it: every peak
-    // 2.81 ppm off at a tolerance of 5 ppm, weighted by exp(-(2.81/5)²/2).
+    // 2.81 ppm off at a tolerance of 5 ppm. Only the matched peaks carry the mass term, so
+    // the score loses less than a factor exp(-(2.81/5)²/2) but loses.
     const double ppm = static_cast<double>(kElectronMass) / 195.087652 * 1e6;
     const double weight = std::exp(-0.5 * (ppm / 5) * (ppm / 5));
     const std::optional<double> shifted =
         patternScore(ion, pse, measuredCaffeine(static_cast<double>(kElectronMass)));
     ASSERT_TRUE(shifted.has_value());
-    EXPECT_NEAR(*shifted, *right * weight, 0.1);
+    EXPECT_LT(*shifted, *right - 1);
+    EXPECT_GT(*shifted, *right * weight);
+
+    // A formula of the same nominal mass whose pattern the list contradicts: C8H18OS2
+    // ([M+H]+ 2.4 ppm away) has an M+2 of two 34S, some 9 %, that the list lacks.
+    Composition sulfur;
+    sulfur.entries = {{6, 0, 8}, {1, 0, 19}, {8, 0, 1}, {16, 0, 2}};
+    sulfur.charge = 1;
+    const std::optional<double> wrong = patternScore(sulfur, pse, measuredCaffeine(0));
+    ASSERT_TRUE(wrong.has_value());
+    EXPECT_LT(*wrong, 10);
 
     // A wider tolerance forgives the same error more.
     PatternScoreOptions wide;
