@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "desktop/widgets/activation_return.h"
 #include "desktop/widgets/profile_chart.h"
 #include "desktop/widgets/screen_fit.h"
 #include "desktop/widgets/ui_fonts.h"
@@ -55,17 +56,7 @@ void ProfileWindow::showFor(QWidget* page) {
 
 void ProfileWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Some platforms activate every window they show, whatever it asks for: the activation
-    // goes back to the window the user was typing in, once the activation under way has
-    // ended.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pageWindow_) {
-        QMetaObject::invokeMethod(
-            pageWindow_,
-            [back = pageWindow_] {
-                if (back && back->isVisible()) back->activateWindow();
-            },
-            Qt::QueuedConnection);
-    }
+    returnActivation(this, event, pageWindow_);
 }
 
 }  // namespace molarix

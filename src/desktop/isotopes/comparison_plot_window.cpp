@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include "desktop/widgets/activation_return.h"
 #include "desktop/widgets/paint_box.h"
 #include "desktop/widgets/ui_fonts.h"
 #include "engine/isotopes/comparison_plot.h"
@@ -48,17 +49,7 @@ void ComparisonPlotWindow::showFor(QWidget* page, const QString& caption) {
 
 void ComparisonPlotWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Some platforms activate every window they show, whatever it asks for: the activation
-    // goes back to the window the user was typing in, once the activation that is under
-    // way has ended.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pageWindow_) {
-        QMetaObject::invokeMethod(
-            pageWindow_,
-            [back = pageWindow_] {
-                if (back && back->isVisible()) back->activateWindow();
-            },
-            Qt::QueuedConnection);
-    }
+    returnActivation(this, event, pageWindow_);
 }
 
 }  // namespace molarix
