@@ -339,8 +339,8 @@ HiresPage::HiresPage(const PseTabelle& pse, HiresState& state, QWidget* parent)
         "0 bis 100, jeder Zentroid ab 0.1 % zählt gleich:\n"
         "Score = 100 · exp(−χ²/2N), χ² = Σ (Δppm/Toleranz)² + ((k·o − c)/σ)²,\n"
         "σ = 0.1·c + 0.5, c berechnet, o beobachtet (mit k auf das Muster skaliert);\n"
-        "ein Zentroid ohne Treffer zählt mit o = 0, wenn er nicht kleiner ist als der "
-        "kleinste beobachtete Peak; 0 ohne Treffer"));
+        "ein Zentroid ohne Treffer zählt mit o = 0, ab doppelter Größe des kleinsten "
+        "beobachteten Peaks ganz, darunter zum Teil, unter ihm nicht; 0 ohne Treffer"));
 
     pasteButton = new QPushButton(QStringLiteral("Peaks einfü&gen"), this);
     pasteButton->setObjectName(QStringLiteral("pasteButton"));

@@ -91,15 +91,18 @@ MatchResult matchPeaks(std::span<const Centroid> centroids, std::span<const Obse
         const long double scale = calculatedByObserved / observedSquared;
         const long double detectable = scale * smallestObserved;
         long double chiSquared = 0;
-        std::size_t terms = 0;
+        long double terms = 0;
         for (std::size_t c = 0; c < centroids.size(); ++c) {
             const long double ci = calculated[c];
             if (ci < options.scoreFloor) continue;
             const long double sigma =
                 options.intensityRelativeError * ci + options.intensityAbsoluteError;
             if (rowOfCentroid[c] == kNone) {
-                if (ci < detectable) continue;  // below the smallest peak the list holds
-                chiSquared += (ci / sigma) * (ci / sigma);
+                // Below the smallest peak the list holds it may be there unseen; from twice
+                // that on it would have been seen, and in between it counts in part.
+                const long double weight = std::clamp(ci / detectable - 1, 0.0L, 1.0L);
+                chiSquared += weight * (ci / sigma) * (ci / sigma);
+                terms += weight;
             } else {
                 const PeakMatch& row = result.rows[rowOfCentroid[c]];
                 const long double di = (scale * row.observedIntensity - ci) / sigma;
@@ -107,10 +110,10 @@ MatchResult matchPeaks(std::span<const Centroid> centroids, std::span<const Obse
                 const long double e =
                     options.tolerancePpm > 0 ? row.deltaPpm / options.tolerancePpm : 0.0L;
                 chiSquared += e * e + di * di;
+                terms += 1;
             }
-            ++terms;
         }
-        result.score = static_cast<double>(100 * std::exp(-chiSquared / (2.0L * terms)));
+        result.score = static_cast<double>(100 * std::exp(-chiSquared / (2 * terms)));
     }
     return result;
 }

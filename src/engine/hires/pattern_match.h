@@ -14,10 +14,12 @@
 //   o_i = the intensity of the observed peak matched to i, scaled onto the pattern by the
 //     least-squares factor k = Σ c_i o_i / Σ o_i² over the matched centroids,
 //   σ_i = intensityRelativeError · c_i + intensityAbsoluteError,
-//   a matched centroid adds (Δppm_i / tolerancePpm)² + ((k·o_i − c_i) / σ_i)²,
-//   an unmatched one (c_i / σ_i)², unless c_i is below k times the smallest observed peak
-//     (the list shows nothing that small, so the peak may be there unseen),
-//   score = 100 · exp(−χ² / 2N), χ² the sum and N the number of centroids that added;
+//   a matched centroid adds (Δppm_i / tolerancePpm)² + ((k·o_i − c_i) / σ_i)² with weight 1,
+//   an unmatched one (c_i / σ_i)² with weight u_i = clamp(c_i / (k·o_min) − 1, 0, 1), o_min
+//     the smallest observed peak: the list shows nothing smaller, so a peak below it may be
+//     there unseen, one of twice its size would have been seen, and one between counts in
+//     part (no score jumps as a peak crosses the smallest one's size),
+//   score = 100 · exp(−χ² / 2N), χ² the weighted sum and N the sum of the weights;
 //   0 when no centroid matched.
 // So a perfect match (every centroid found, intensities in proportion, no mass error) gives
 // 100; each peak a whole tolerance off in mass, or one error σ off in intensity, gives 61;

@@ -32,7 +32,7 @@ std::vector<ObservedPeak> observedAt(double ppm, std::vector<double> intensity) 
     return o;
 }
 
-// 100 · exp(−χ²/2N) of the squared deviations each counted centroid adds.
+// 100 · exp(−χ²/2N) of the squared deviations each counted centroid adds, with weight 1.
 double scoreOf(std::initializer_list<double> squaredDeviations) {
     double chi2 = 0;
     for (double d : squaredDeviations) chi2 += d;
@@ -51,8 +51,14 @@ TEST(PatternMatch, ScoreFallsWithMassErrorAndIntensityMisfit) {
     const double e2 = 0.4 * 0.4;  // 2 ppm at 5 ppm tolerance, squared
     // (100, 100, 10) scaled onto (100, 50, 10) by least squares: k = 15100 / 20100.
     const double k = 15100.0 / 20100.0;
-    std::vector<ObservedPeak> missingThirdWithASmallStranger = observedAt(0, {100, 50});
-    missingThirdWithASmallStranger.push_back({499.0, 2});
+    // The first two peaks and a peak of another ion at 499 of the intensity given.
+    const auto missingThirdWithAStrangerAt = [](double intensity) {
+        std::vector<ObservedPeak> o = observedAt(0, {100, 50});
+        o.push_back({499.0, intensity});
+        return o;
+    };
+    const std::vector<ObservedPeak> missingThirdWithASmallStranger =
+        missingThirdWithAStrangerAt(2);
     struct Case {
         const char* name;
         std::vector<ObservedPeak> observed;
@@ -68,6 +74,9 @@ TEST(PatternMatch, ScoreFallsWithMassErrorAndIntensityMisfit) {
          scoreOf({0, 0, intensityTerm(0, 10)}), 2},
         // ...but not from one whose smallest peak is 50 %: it may be there unseen.
         {"third peak below the list's smallest", observedAt(0, {100, 50}), 100, 2},
+        // A list down to 6.25 %: the missing 10 % counts with weight 10/6.25 − 1 = 0.6.
+        {"third peak a little above the list's smallest", missingThirdWithAStrangerAt(6.25),
+         100 * std::exp(-0.6 * intensityTerm(0, 10) / (2 * 2.6)), 2},
         {"second peak too high", observedAt(0, {100, 100, 10}),
          scoreOf({intensityTerm(100 * k, 100), intensityTerm(100 * k, 50),
                   intensityTerm(10 * k, 10)}),
@@ -138,9 +147,12 @@ TEST(PatternMatch, AnObservedPeakGoesToItsNearestCentroid) {
     ASSERT_TRUE(r.rows[0].matched);
     EXPECT_EQ(r.rows[0].centroid, 1u);
     EXPECT_EQ(r.matchedCount, 1u);
-    // Centroid 0 counts as missing; the one peak, scaled onto the pattern, is 80 exactly.
+    // The one peak, scaled onto the pattern, is 80 exactly. Centroid 0 counts as missing,
+    // with weight 100/80 − 1 = 0.25: the list's smallest peak (80 on the pattern's scale)
+    // might have hidden a peak of 100 a little.
     const double ppm = (1000.0015 - 1000.002) / 1000.002 * 1e6;
-    EXPECT_NEAR(r.score, scoreOf({intensityTerm(0, 100), (ppm / 5) * (ppm / 5)}), 1e-12);
+    const double chi2 = 0.25 * intensityTerm(0, 100) + (ppm / 5) * (ppm / 5);
+    EXPECT_NEAR(r.score, 100 * std::exp(-chi2 / (2 * 1.25)), 1e-9);
 }
 
 }  // namespace
