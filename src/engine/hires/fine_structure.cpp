@@ -22,13 +22,13 @@ long double hiresMassToCharge(long double neutralMass, int z) {
     return (neutralMass - z * kElectronMass) / std::abs(z);
 }
 
+// Lines whose isotope counts one walk finds; doubled while they are asked for in order.
+constexpr std::size_t kCountBlock = 256;
+
 // The threshold generator of a fine structure, kept to walk its isotopologues again: the
 // isotope counts of millions of lines cost more to store than the enumeration itself, and
 // only the few lines on screen (or copied) are ever read. The walk goes in the enumeration
 // order; configuration numbers count along it.
-// Lines whose isotope counts one walk finds; doubled while they are asked for in order.
-constexpr std::size_t kCountBlock = 256;
-
 struct FineStructure::Walker {
     // What the generator was made of, kept as long as it.
     std::vector<std::vector<double>> masses, probabilities;
