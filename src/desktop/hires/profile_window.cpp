@@ -44,9 +44,8 @@ void ProfileWindow::showFor(QWidget* page) {
                          main.right() - pageWindow_->geometry().right(),
                          main.bottom() - pageWindow_->geometry().bottom());
         if (screen) {
-            const QRect frame =
-                besideWindow(QRect(pos(), size().grownBy(m)), main, screen->availableGeometry(),
-                             minimumSize().grownBy(m));
+            const QRect frame = besideWindow(QRect(pos(), size().grownBy(m)), main,
+                                             screen->availableGeometry(), minimumSize().grownBy(m));
             resize(frame.size().shrunkBy(m));
             move(frame.topLeft());
         }

@@ -63,7 +63,8 @@ struct FineStructure::Walker {
             generator->get_conf_signature(signature.data());
             std::uint32_t* row = counts.data() + wanted[k].second * dim;
             for (std::size_t c = 0; c < dim; ++c) {
-                row[c] = static_cast<std::uint32_t>(signature[static_cast<std::size_t>(copyFrom[c])]);
+                row[c] =
+                    static_cast<std::uint32_t>(signature[static_cast<std::size_t>(copyFrom[c])]);
             }
             ++k;
         }
@@ -262,7 +263,8 @@ void sortByMz(std::vector<FinePeak>& peaks, std::vector<FinePeak>& spare,
             std::size_t next[257] = {};
             for (std::size_t i = 0; i < m; ++i) ++next[((key(from[i]) >> shift) & 0xFF) + 1];
             for (int b = 0; b < 256; ++b) next[b + 1] += next[b];
-            for (std::size_t i = 0; i < m; ++i) to[next[(key(from[i]) >> shift) & 0xFF]++] = from[i];
+            for (std::size_t i = 0; i < m; ++i)
+                to[next[(key(from[i]) >> shift) & 0xFF]++] = from[i];
             std::swap(from, to);
         }
         // Two passes: the run is back in place. Lines that share a key, in their exact order.
@@ -320,8 +322,8 @@ void store(const Generator& generator, std::size_t n, const std::vector<int>& co
 
 // Stores the count isotopologues a walk has counted, into an array of their size. Their
 // isotope counts are left to FineStructure::Walker.
-void storeCounted(IsoSpec::IsoThresholdGenerator& generator, std::size_t count,
-                  WalkChecks& checks, std::vector<FinePeak>& peaks) {
+void storeCounted(IsoSpec::IsoThresholdGenerator& generator, std::size_t count, WalkChecks& checks,
+                  std::vector<FinePeak>& peaks) {
     peaks.resize(count);
     FinePeak* out = peaks.data();
     for (std::size_t n = 0; n < count && generator.advanceToNextConfiguration(); ++n) {
@@ -512,7 +514,8 @@ FineStructureResult fineStructure(const Composition& composition, const PseTabel
     return result;
 }
 
-const std::uint32_t* FineStructure::countsOf(std::size_t i, std::vector<std::uint32_t>& buffer) const {
+const std::uint32_t* FineStructure::countsOf(std::size_t i,
+                                             std::vector<std::uint32_t>& buffer) const {
     const std::size_t dim = columns_.size();
     buffer.resize(dim);
     if (dim == 0) return buffer.data();

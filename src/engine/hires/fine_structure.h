@@ -106,7 +106,7 @@ class FineStructure {
                                              const FineStructureOptions&, FineStructure);
     // The isotope counts of line i, column by column (columns_.size() of them), in buffer.
     const std::uint32_t* countsOf(std::size_t i, std::vector<std::uint32_t>& buffer) const;
-    struct Walker;  // the enumeration kept to find isotope counts again (fine_structure.cpp)
+    struct Walker;   // the enumeration kept to find isotope counts again (fine_structure.cpp)
     struct Column {  // an isotope other than its element's most common one
         std::uint8_t oz = 0;
         std::int32_t massenzahl = 0;

@@ -55,18 +55,16 @@ class ScreenFitTest : public QObject {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QRect>("placed");
         const QRect main(16, 20, 504, 493);
-        QTest::newRow("room beside: stays")
-            << QRect(540, 222, 564, 444) << main << QRect(0, 0, 1280, 1024)
-            << QRect(540, 222, 564, 444);
+        QTest::newRow("room beside: stays") << QRect(540, 222, 564, 444) << main
+                                            << QRect(0, 0, 1280, 1024) << QRect(540, 222, 564, 444);
         QTest::newRow("beyond the edge: moved in beside")
             << QRect(540, 700, 564, 444) << main << QRect(0, 0, 1280, 1024)
             << QRect(540, 580, 564, 444);
         QTest::newRow("over the main window: cut to the room beside")
             << QRect(80, 92, 564, 444) << main << QRect(0, 0, 1000, 800)
             << QRect(520, 92, 480, 444);
-        QTest::newRow("room below only")
-            << QRect(540, 222, 564, 444) << QRect(0, 0, 1000, 400) << QRect(0, 0, 1024, 768)
-            << QRect(460, 400, 564, 368);
+        QTest::newRow("room below only") << QRect(540, 222, 564, 444) << QRect(0, 0, 1000, 400)
+                                         << QRect(0, 0, 1024, 768) << QRect(460, 400, 564, 368);
         // 1280 x 1024 at a scale factor of 2: the smallest window in the corner.
         QTest::newRow("no room: smallest, bottom right")
             << QRect(540, 222, 564, 444) << main << QRect(0, 0, 640, 512)

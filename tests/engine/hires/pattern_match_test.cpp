@@ -57,8 +57,7 @@ TEST(PatternMatch, ScoreFallsWithMassErrorAndIntensityMisfit) {
         o.push_back({499.0, intensity});
         return o;
     };
-    const std::vector<ObservedPeak> missingThirdWithASmallStranger =
-        missingThirdWithAStrangerAt(2);
+    const std::vector<ObservedPeak> missingThirdWithASmallStranger = missingThirdWithAStrangerAt(2);
     struct Case {
         const char* name;
         std::vector<ObservedPeak> observed;
@@ -78,8 +77,8 @@ TEST(PatternMatch, ScoreFallsWithMassErrorAndIntensityMisfit) {
         {"third peak a little above the list's smallest", missingThirdWithAStrangerAt(6.25),
          100 * std::exp(-0.6 * intensityTerm(0, 10) / (2 * 2.6)), 2},
         {"second peak too high", observedAt(0, {100, 100, 10}),
-         scoreOf({intensityTerm(100 * k, 100), intensityTerm(100 * k, 50),
-                  intensityTerm(10 * k, 10)}),
+         scoreOf(
+             {intensityTerm(100 * k, 100), intensityTerm(100 * k, 50), intensityTerm(10 * k, 10)}),
          3},
         {"beyond the tolerance", observedAt(6, {100, 50, 10}), 0, 0},
         {"nothing observed", {}, 0, 0},
